@@ -1,0 +1,1 @@
+declare const __TULIMA_VERSION__: string;

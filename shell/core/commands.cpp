@@ -1,0 +1,15 @@
+#include "core/command.hpp"
+
+namespace tulima {
+
+CommandTable make_command_table() {
+  CommandTable t;
+  register_settings_commands(t);
+  register_window_commands(t);
+  register_state_commands(t);
+  register_bundle_commands(t);
+  register_file_commands(t);
+  return t;
+}
+
+}  // namespace tulima

@@ -1,0 +1,7 @@
+#include "core/command.hpp"
+
+namespace tulima {
+
+void register_settings_commands(CommandTable&) {}
+
+}  // namespace tulima

@@ -1,0 +1,7 @@
+#include "core/command.hpp"
+
+namespace tulima {
+
+void register_state_commands(CommandTable&) {}
+
+}  // namespace tulima

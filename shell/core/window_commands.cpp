@@ -1,0 +1,7 @@
+#include "core/command.hpp"
+
+namespace tulima {
+
+void register_window_commands(CommandTable&) {}
+
+}  // namespace tulima
