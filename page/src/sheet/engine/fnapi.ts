@@ -1,0 +1,123 @@
+// The contract between the evaluator and the function library.
+//
+// A function is one row of `FnRow`: its upper-case name, arity, category and body.
+// The library hands its rows to `registerFunctions` and its alternative names to
+// `registerAliases` when its module is imported; the evaluator resolves every call
+// through `lookupFn` (alias first, then the table) and gives "#NAME?" for unknown names.
+//
+// Eager rows (the default) get their arguments evaluated, left to right: a range stays a
+// `RangeV` (already read, so `rows()` is free), any other argument is one `Value`, an omitted
+// argument (F(1;;2)) is BLANK (null), and a missing trailing argument is simply absent
+// (`args.length` is shorter). Lazy rows (IF, IFERROR, IFNA, IFS) get the unevaluated
+// syntax nodes and call `cx.ev(node)` / `cx.ev1(node)` only for the branches they need.
+//
+// The runner, not the body, checks the arity (outside min..max gives "#VALUE!"), turns a
+// thrown exception into "#VALUE!", a non-finite number into "#NUM!" and a text longer
+// than 32767 characters into "#VALUE!". Bodies return errors as values (`ERR.*`) and do
+// their own conversions with `num`, `str`, `truthy`, `cmpv`, `lit`.
+// A lazy body must not catch exceptions thrown by `cx.ev`/`cx.ev1`: the evaluator uses them
+// to suspend very deep chains of cells and resume them without recursion.
+//
+// Per-pass caches: `cx.memo(key, build)` keeps whatever `build` returns until the next
+// recalculation pass (the memo of cell values is emptied at the same moment), so a lookup
+// can index a range once (key it with `range.key`) and answer every later call from the index.
+import type { FErr, Node, RangeV, Result, Value } from './types';
+
+export { BLANK, ERR, FErr, RangeV, errOf, isErr, isRange } from './types';
+export type { ErrText, Node, Result, Value } from './types';
+export { MAX_TEXT, cmpv, fin, lit, num, numStr, one, str, truthy } from './values';
+export { EPOCH_MS, MAX_SERIAL, dateSerial, daysIn, nowSerial, serialDate, todaySerial } from './dates';
+
+/// An argument as an eager body receives it.
+export type Arg = Value | RangeV;
+
+/// Function families; the insert-function dialog and the docs group by them.
+export type FnCat = 'stat' | 'math' | 'logic' | 'info' | 'text' | 'date' | 'lookup' | 'fin';
+
+/// What a body gets besides its arguments.
+export interface FnCtx {
+  /// Sheet index of the formula's cell (the current sheet).
+  readonly sheet: number;
+  /// 0-based row and column of the formula's cell; -1 when evaluating outside a cell.
+  readonly row: number;
+  readonly col: number;
+  /// Lazy rows: evaluate one argument node; ranges stay ranges.
+  ev(node: Node): Result;
+  /// Lazy rows: evaluate one argument node reduced to a single value (range → top-left).
+  ev1(node: Node): Value;
+  /// Per-pass cache: returns the cached thing for `key`, building it once per pass.
+  memo<T>(key: string, build: () => T): T;
+  /// Value of any cell (sheet index, 0-based row and column), computed through the memo.
+  cell(sheet: number, r: number, c: number): Value;
+}
+
+/// Body of an eager function.
+export type EagerBody = (args: Arg[], cx: FnCtx) => Result;
+/// Body of a lazy function: the argument nodes, unevaluated (an omitted one is `{k:'blank'}`).
+export type LazyBody = (nodes: Node[], cx: FnCtx) => Result;
+
+interface FnRowBase {
+  /// Canonical upper-case name, e.g. "SUM", "RANK", "TERBILANG".
+  name: string;
+  /// Fewest and most arguments (Infinity for lists).
+  min: number;
+  max: number;
+  cat: FnCat;
+  /// Result changes on every pass (TODAY, NOW, RAND, RANDBETWEEN).
+  volatile?: boolean;
+  /// Shown as a date when the cell has no number format (DATE, EDATE, ...); the display
+  /// code keeps its own list of formula heads, this flag is informational.
+  dateResult?: boolean;
+}
+export interface EagerRow extends FnRowBase { lazy?: false; fn: EagerBody }
+export interface LazyRow extends FnRowBase { lazy: true; fn: LazyBody }
+/// One row of the function table.
+export type FnRow = EagerRow | LazyRow;
+
+/// The function table by canonical upper-case name.
+export const FUNCS: Map<string, FnRow> = new Map();
+/// Alternative names (JUMLAH → SUM); consulted before `FUNCS`.
+export const ALIASES: Map<string, string> = new Map();
+
+/// Adds rows to the table. Re-registering the same row object is harmless; a different row
+/// under a taken name, a row without a body or with a bad arity is refused with an Error.
+export function registerFunctions(rows: readonly FnRow[]): void {
+  for (const row of rows) {
+    const name = row.name.toUpperCase();
+    if (name !== row.name) throw new Error(`function name must be upper case: ${row.name}`);
+    if (typeof row.fn !== 'function') throw new Error(`function ${name} has no body`);
+    if (!(row.min >= 0 && row.max >= row.min)) throw new Error(`function ${name} has a bad arity`);
+    const had = FUNCS.get(name);
+    if (had && had !== row) throw new Error(`function ${name} registered twice`);
+    if (ALIASES.has(name)) throw new Error(`function ${name} collides with an alias`);
+    FUNCS.set(name, row);
+  }
+}
+
+/// Adds alternative names as [alias, canonical] pairs. An alias equal to a real function's
+/// name is refused; the canonical name may be registered later.
+export function registerAliases(pairs: readonly (readonly [string, string])[]): void {
+  for (const [a, target] of pairs) {
+    const alias = a.toUpperCase(), to = target.toUpperCase();
+    if (FUNCS.has(alias)) throw new Error(`alias ${alias} collides with a function`);
+    const had = ALIASES.get(alias);
+    if (had !== undefined && had !== to) throw new Error(`alias ${alias} registered twice`);
+    ALIASES.set(alias, to);
+  }
+}
+
+/// The canonical name for a typed upper-case name (the alias target, or the name itself).
+export function canonName(name: string): string {
+  return ALIASES.get(name) ?? name;
+}
+
+/// The row a call of `name` (upper case) runs, or undefined ("#NAME?").
+export function lookupFn(name: string): FnRow | undefined {
+  return FUNCS.get(ALIASES.get(name) ?? name);
+}
+
+/// Convenience for bodies: the first error among values, or undefined.
+export function firstErr(...vs: Value[]): FErr | undefined {
+  for (const v of vs) if (v !== null && typeof v === 'object') return v;
+  return undefined;
+}
