@@ -1,0 +1,83 @@
+// Modal dialogs. Several can be stacked; focus goes back to where it was when the last one closes.
+import { h, add, type Kids } from './dom';
+
+export interface DialogOpts {
+  /** Title, always set as text. */
+  title: string | Node;
+  /** Body: a string is our own HTML (outside text must go in as nodes or through `esc`); nodes are added as they are. */
+  body?: string | Kids;
+  /** Main button label; null for none. */
+  ok?: string | null;
+  /** Cancel button label; null for none. */
+  cancel?: string | null;
+  extra?: { label: string; danger?: boolean } | null;
+  danger?: boolean;
+  wide?: boolean;
+  onOpen?: (dlg: HTMLElement, close: (r: string | null) => void) => void;
+}
+export interface DialogResult { r: string; dlg: HTMLElement }
+
+const stack: HTMLElement[] = [];
+
+/** True while any dialog is open. */
+export function dialogOpen(): boolean { return stack.length > 0; }
+
+/** Opens a modal dialog; resolves with null when dismissed, else with the result key and the panel. */
+export function dialog(o: DialogOpts): Promise<DialogResult | null> {
+  const ok = o.ok === undefined ? 'OK' : o.ok;
+  const cancel = o.cancel === undefined ? 'Batal' : o.cancel;
+  const before = document.activeElement as HTMLElement | null;
+  const title = h('h2', { class: 'dlg-t', id: 'dlgt' + stack.length });
+  add(title, o.title);
+  const body = h('div', { class: 'dlg-b' });
+  if (typeof o.body === 'string') body.innerHTML = o.body;
+  else if (o.body != null) add(body, o.body);
+  const acts = h('div', { class: 'dlg-a' },
+    o.extra ? h('button', { class: 'btn' + (o.extra.danger ? ' danger' : ''), 'data-r': 'extra', type: 'button' }, o.extra.label) : null,
+    h('span', { class: 'grow' }),
+    cancel != null ? h('button', { class: 'btn', 'data-r': 'no', type: 'button' }, cancel) : null,
+    ok != null ? h('button', { class: 'btn ' + (o.danger ? 'danger' : 'primary'), 'data-r': 'ok', type: 'button' }, ok) : null,
+  );
+  const dlg = h('div', { class: 'dlg' + (o.wide ? ' wide' : ''), role: 'dialog', 'aria-modal': 'true', 'aria-labelledby': title.id, tabindex: '-1' }, title, body, acts);
+  const ov = h('div', { class: 'dlg-ov' }, dlg);
+
+  return new Promise((resolve) => {
+    let done = false;
+    const close = (r: string | null) => {
+      if (done) return;
+      done = true;
+      ov.remove();
+      stack.splice(stack.indexOf(dlg), 1);
+      const active = document.activeElement;
+      if (!stack.length && before && before.isConnected && (!active || active === document.body || !active.isConnected)) before.focus?.({ preventScroll: true });
+      resolve(r == null || r === 'no' ? null : { r, dlg });
+    };
+    ov.addEventListener('mousedown', (e) => { if (e.target === ov) close(null); });
+    dlg.addEventListener('click', (e) => {
+      const t = (e.target as Element).closest('[data-r]');
+      if (t && dlg.contains(t) && !(t as HTMLButtonElement).disabled) close(t.getAttribute('data-r'));
+    });
+    dlg.addEventListener('keydown', (e) => {
+      if (stack[stack.length - 1] !== dlg) return;
+      if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); close(null); return; }
+      if (e.key === 'Enter' && !e.isComposing && ok != null) {
+        const t = e.target as HTMLElement;
+        if (t.tagName === 'TEXTAREA' || t.tagName === 'BUTTON' || t.isContentEditable || t.tagName === 'SELECT') return;
+        e.preventDefault();
+        close('ok');
+      }
+    });
+    // A key pressed while this dialog is on top stays inside it.
+    dlg.addEventListener('keydown', (e) => { if (e.key !== 'Tab') e.stopPropagation(); });
+    stack.push(dlg);
+    document.body.appendChild(ov);
+    dlg.focus({ preventScroll: true });
+    o.onOpen?.(dlg, close);
+    setTimeout(() => {
+      if (done) return;
+      const f = dlg.querySelector<HTMLElement>('input:not([type=hidden]):not([disabled]), textarea, select');
+      if (f) { f.focus(); if (f instanceof HTMLInputElement || f instanceof HTMLTextAreaElement) f.select?.(); }
+      else if (ok != null) dlg.querySelector<HTMLElement>('[data-r=ok]')?.focus({ preventScroll: true });
+    }, 30);
+  });
+}
