@@ -1,3 +1,4 @@
-// Page entry: the start-up sequence lives in core/start.ts once the foundation lands.
-const app = document.getElementById('app');
-if (app) app.textContent = 'Tulima';
+// Composition root: wires the interface kit and the tools into core, then starts the page.
+import { start } from './core/start';
+
+start().catch((e) => console.error(e));

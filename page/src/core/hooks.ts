@@ -1,0 +1,77 @@
+// Page facilities that the interface kit and later features provide. Core calls them through
+// this table so it runs (and is tested) before they exist; `provide` fills them in.
+import { S, VIEW, type App } from './state';
+
+export interface DialogSpec { title: string; body: string; buttons: string[] }
+export type Lang = 'id' | 'en' | 'ms';
+
+export interface PageHooks {
+  toast(text: string, ms?: number): void;
+  /** Resolves with the index of the chosen button, or -1 when dismissed. */
+  dialog(spec: DialogSpec): Promise<number>;
+  /** The right part of the status line. */
+  status(text: string): void;
+  redrawTabs(): void;
+  /** Brings a tool to the front (the home screen and tabs own how). */
+  showApp(app: App): void;
+  redrawHome(): void;
+  lang(): Lang;
+  /** Asks about every tab unsaved to a file; false when the user cancelled. */
+  confirmClose(): Promise<boolean>;
+  applyLang(): void;
+  /** Notes feature (absent until the notes view lands). */
+  notesAvailable(): boolean;
+  startNotes(): void;
+  flushNotes(): Promise<void>;
+  /** The sticky-note page of a sticky window. */
+  startSticky(): void;
+  startUpdates(): void;
+  /** Opens files handed over by the shell; null until the open flow lands. */
+  openFiles: ((paths: string[]) => Promise<void>) | null;
+}
+
+function fallbackDialog(spec: DialogSpec): Promise<number> {
+  if (typeof document === 'undefined') return Promise.resolve(-1);
+  return new Promise((resolve) => {
+    const box = document.createElement('div');
+    box.className = 'dlg';
+    box.setAttribute('role', 'alertdialog');
+    const h = document.createElement('h2');
+    h.textContent = spec.title;
+    const p = document.createElement('p');
+    p.textContent = spec.body;
+    box.append(h, p);
+    spec.buttons.forEach((label, i) => {
+      const b = document.createElement('button');
+      b.textContent = label;
+      b.addEventListener('click', () => { box.remove(); resolve(i); });
+      box.append(b);
+    });
+    document.body.append(box);
+  });
+}
+
+export const UI: PageHooks = {
+  toast: (text) => console.info(text),
+  dialog: fallbackDialog,
+  status: (text) => {
+    const el = typeof document !== 'undefined' ? document.getElementById('autosave') : null;
+    if (el) el.textContent = text;
+  },
+  redrawTabs: () => {},
+  showApp: (app) => { S.app = app; VIEW.home = false; VIEW.notes = false; },
+  redrawHome: () => {},
+  lang: () => 'id',
+  confirmClose: () => Promise.resolve(true),
+  applyLang: () => {},
+  notesAvailable: () => false,
+  startNotes: () => {},
+  flushNotes: () => Promise.resolve(),
+  startSticky: () => {},
+  startUpdates: () => {},
+  openFiles: null,
+};
+
+export function provide(part: Partial<PageHooks>): void {
+  Object.assign(UI, part);
+}

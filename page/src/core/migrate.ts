@@ -1,0 +1,64 @@
+// Stored forms of the work list: reading the list back, and bringing older forms to schema 3.
+import { APPS, isApp, type Item } from './state';
+import { sanitizeApp } from './sanitize';
+import { isBlank, itemTitle } from './items';
+import { IDENT, isObj, type Obj } from './guards';
+import { uid } from './util';
+
+export const SCHEMA = 3;
+export const READ_MAX = 100;
+export const NEWER = 'Data dibuat oleh versi Tulima yang lebih baru';
+export const NO_STEP = 'Tidak ada migrasi dari versi ';
+
+/** One step per older schema; each returns the state of the next schema. */
+export const MIGRATIONS: Record<number, (s: Obj, now: number) => Obj> = {
+  // Schema 1 is the earlier product's data with schema 2's content.
+  1: (s) => ({ ...s, schema: 2 }),
+  // Schema 2 held one item per tool; schema 3 holds the work list.
+  2: (s, now) => {
+    const recent: Obj[] = [];
+    for (const app of APPS) {
+      const data = s[app];
+      if (!isObj(data) || isBlank(app, sanitizeApp(app, data))) continue;
+      recent.push({ id: uid(), app, title: '', at: now - 1000 * recent.length, data });
+    }
+    return { schema: 3, recent };
+  },
+};
+
+/** The schema of a stored state: its `schema` as a number, 1 when that is 0 or not a number. */
+export function schemaOf(state: unknown): number {
+  const v = Number(isObj(state) ? state.schema : undefined);
+  return v && Number.isFinite(v) ? v : 1;
+}
+
+/** Brings a stored state to schema 3; throws with the user's message when it cannot. */
+export function migrate(state: unknown, now = Date.now()): Obj {
+  let s: Obj = isObj(state) ? state : {};
+  let v = schemaOf(state);
+  if (v > SCHEMA) throw new Error(NEWER);
+  while (v < SCHEMA) {
+    const step = MIGRATIONS[v];
+    if (!step) throw new Error(NO_STEP + v);
+    s = step(s, now);
+    const next = schemaOf(s);
+    if (next <= v) throw new Error(NO_STEP + v);
+    v = next;
+  }
+  return s;
+}
+
+/** Stored list to working list: at most 100 entries, each cleaned, blank ones dropped. */
+export function readRecent(state: unknown, now = Date.now()): Item[] {
+  const list = isObj(state) && Array.isArray(state.recent) ? state.recent : [];
+  const out: Item[] = [];
+  const kept = list.filter((e): e is Obj => isObj(e) && isApp(e.app) && isObj(e.data) && Object.keys(e.data).length > 0).slice(0, READ_MAX);
+  for (const e of kept) {
+    const app = e.app as Item['app'];
+    const data = sanitizeApp(app, e.data);
+    if (isBlank(app, data)) continue;
+    const at = typeof e.at === 'number' && Number.isFinite(e.at) ? e.at : now;
+    out.push({ id: IDENT(e.id, 20), app, title: itemTitle(app, data), at, data } as Item);
+  }
+  return out;
+}

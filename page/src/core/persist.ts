@@ -1,0 +1,183 @@
+// Autosave: copying the open work into the list and writing it, one write at a time.
+import {
+  APPS, CHANGE, CUR, DIRTY, DROP, RECENT, RECENT_MAX, S, TOUCH, UNSAVED, VIEW,
+  curIds, persistBlocked, setRecent, type Item,
+} from './state';
+import { MULTI, SHELL, inv } from './inv';
+import { Store } from './store';
+import { TOOLS, commitTool } from './tools';
+import { UI } from './hooks';
+import { isBlank, itemTitle } from './items';
+import { SCHEMA, readRecent, schemaOf } from './migrate';
+import { debounce } from './util';
+
+export const SAVED_SHELL = 'Tersimpan otomatis';
+export const SAVED_LOCAL = 'Disimpan otomatis di perangkat ini';
+export const NOT_SAVED = 'Belum tersimpan otomatis';
+export const SAVE_FAILED = 'Penyimpanan otomatis gagal. Gunakan Simpan sebagai.';
+export const PERSIST_DELAY = 700;
+
+/** Copies the open work into the list: new items appended, emptied ones dropped, newest first. */
+export function syncRecent(now = Date.now()): void {
+  commitTool('doc');
+  let list = RECENT;
+  for (const a of APPS) {
+    const id = CUR[a];
+    const data = S[a];
+    if (!id || !data) continue;
+    const blank = isBlank(a, data);
+    let it = list.find((x) => x.id === id);
+    if (!it) {
+      if (blank) continue;
+      it = { id, app: a, title: '', at: now, data } as Item;
+      list.push(it);
+    } else if (blank && DIRTY[a]) {
+      list = list.filter((x) => x !== it);
+      DROP.add(id);
+      DIRTY[a] = false;
+      continue;
+    }
+    it.data = data;
+    it.title = itemTitle(a, data);
+    if (DIRTY[a]) it.at = now;
+    DIRTY[a] = false;
+  }
+  list.sort((x, y) => y.at - x.at);
+  const open = new Set(curIds());
+  let others = 0;
+  setRecent(list.filter((x) => open.has(x.id) || ++others <= RECENT_MAX));
+}
+
+/** The full form of the stored state. */
+export function stateJSON(): string {
+  syncRecent();
+  return JSON.stringify({ schema: SCHEMA, app: S.app, recent: RECENT });
+}
+
+/** The change form: only what this window has open or touched. The marks it takes are cleared;
+ *  `undo` puts them back when the write fails, so they go out with the next write. */
+export function deltaState(): { text: string; undo: () => void } {
+  syncRecent();
+  const cur = curIds();
+  const send = new Set([...cur, ...TOUCH]);
+  const touched = [...TOUCH];
+  const dropped = [...DROP];
+  const cleared = CHANGE.clear;
+  const text = JSON.stringify({
+    schema: SCHEMA, delta: true, cur,
+    recent: RECENT.filter((x) => send.has(x.id)),
+    drop: dropped, clear: cleared,
+  });
+  TOUCH.clear(); DROP.clear(); CHANGE.clear = false;
+  const undo = () => {
+    for (const id of touched) TOUCH.add(id);
+    for (const id of dropped) DROP.add(id);
+    if (cleared) CHANGE.clear = true;
+  };
+  return { text, undo };
+}
+
+let pending: Promise<void> | null = null;
+let again = false;
+let failedOnce = false;
+
+async function writeOnce(): Promise<void> {
+  let undo: (() => void) | null = null;
+  try {
+    let text: string;
+    if (MULTI) ({ text, undo } = deltaState());
+    else text = stateJSON();
+    await Store.save(text);
+    UI.status(SHELL ? SAVED_SHELL : SAVED_LOCAL);
+  } catch (e) {
+    undo?.();
+    console.error(e);
+    UI.status(NOT_SAVED);
+    if (!failedOnce) {
+      failedOnce = true;
+      UI.toast(SAVE_FAILED, 4500);
+    }
+  }
+}
+
+/** Writes the state now. One write at a time: a call during a write shares its completion
+ *  and asks for exactly one more write, built from the state when the first one ends. */
+export function persist(): Promise<void> {
+  if (!S.doc || persistBlocked) return Promise.resolve();
+  if (pending) {
+    again = true;
+    return pending;
+  }
+  const p = writeOnce().finally(() => {
+    pending = null;
+    if (again) {
+      again = false;
+      void persist();
+    }
+  });
+  pending = p;
+  return p;
+}
+
+/** Resolves once no write is under way (a requested rerun included). */
+export async function whenIdle(): Promise<void> {
+  while (pending) await pending;
+}
+
+/** Schedules `persist` 700 ms after the last call. */
+export const persistLater = debounce(() => { void persist(); }, PERSIST_DELAY);
+
+let tabsQueued = false;
+function redrawTabsSoon(): void {
+  if (tabsQueued) return;
+  tabsQueued = true;
+  const run = () => { tabsQueued = false; UI.redrawTabs(); };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(run);
+  else setTimeout(run, 16);
+}
+
+/** Every content change of a tool calls this. */
+export function persistSoon(): void {
+  const inTool = !VIEW.home && !VIEW.notes;
+  if (inTool) {
+    DIRTY[S.app] = true;
+    UNSAVED[S.app] = true;
+    redrawTabsSoon();
+  }
+  persistLater();
+  if (inTool && S.app === 'sheet') {
+    try { TOOLS.sheet?.changed?.(); } catch (e) { console.error(e); }
+  }
+}
+
+/** Brings in the work of other windows (multi-window mode only). */
+export async function refreshRecent(): Promise<void> {
+  if (!MULTI) return;
+  try {
+    await persist();
+    const text = await inv<unknown>('state_load');
+    if (text === null || text === undefined || text === '') return;
+    const state = typeof text === 'string' ? JSON.parse(text) : text;
+    if (schemaOf(state) !== SCHEMA) return;
+    const mine = new Set([...curIds(), ...TOUCH]);
+    const own = RECENT.filter((x) => mine.has(x.id));
+    const others = readRecent(state).filter((x) => !DROP.has(x.id) && !mine.has(x.id));
+    setRecent([...own, ...others].sort((x, y) => y.at - x.at));
+    if (VIEW.home) UI.redrawHome();
+  } catch (e) {
+    console.error(e);
+  }
+}
+
+/** True when any tool's current item is unsaved to a file and holds something. */
+export function hasUnsavedWork(): boolean {
+  return APPS.some((a) => UNSAVED[a] && !!S[a] && !isBlank(a, S[a]));
+}
+
+/** Tests: forget write bookkeeping. */
+export function resetPersist(): void {
+  persistLater.cancel();
+  pending = null;
+  again = false;
+  failedOnce = false;
+}

@@ -1,0 +1,146 @@
+// Cleaning of everything the page did not make itself: stored work items, project files,
+// imported HTML. Nothing is reported; what does not fit is dropped or replaced by its default.
+import DOMPurify from 'dompurify';
+import { APPS, type App, type DataOf } from './state';
+import { blankOf } from './items';
+import { R, clean, isObj, PICTURE_URL, type Obj, type Rule, type Table } from './guards';
+
+// ---- HTML ---------------------------------------------------------------------------------
+
+const TAGS = [
+  'p', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'blockquote', 'pre', 'code', 'ul', 'ol', 'li', 'dl', 'dt', 'dd',
+  'table', 'thead', 'tbody', 'tfoot', 'tr', 'td', 'th', 'caption', 'colgroup', 'col', 'hr', 'div', 'span',
+  'b', 'strong', 'i', 'em', 'u', 's', 'strike', 'del', 'ins', 'sub', 'sup', 'a', 'br', 'wbr', 'img', 'font',
+  'small', 'big', 'mark', 'abbr', 'cite', 'q', 'kbd', 'samp', 'var', 'tt', 'center', 'address',
+  'section', 'article', 'header', 'footer', 'aside', 'main', 'figure', 'figcaption',
+];
+const ATTRS = [
+  'style', 'class', 'id', 'href', 'src', 'alt', 'title', 'width', 'height', 'colspan', 'rowspan', 'span',
+  'start', 'type', 'reversed', 'value', 'align', 'valign', 'border', 'cellpadding', 'cellspacing', 'bgcolor',
+  'color', 'face', 'size', 'dir', 'lang', 'contenteditable',
+];
+// Removed together with everything inside them.
+const DROP_WITH_CONTENT = [
+  'script', 'style', 'iframe', 'object', 'embed', 'link', 'meta', 'base', 'form', 'noscript', 'noembed',
+  'noframes', 'template', 'xmp', 'plaintext', 'textarea', 'select', 'title', 'svg', 'math', 'frameset', 'frame',
+  'applet', 'audio', 'video', 'canvas',
+];
+const URL_ATTRS = ['href', 'src', 'xlink:href', 'action', 'formaction', 'background', 'poster', 'cite', 'longdesc', 'srcset'];
+const HREF_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
+const SRC_SCHEMES = new Set(['http:', 'https:']);
+const IMAGE_DATA = /^data:image\/(?:png|jpe?g|gif|webp|bmp|svg\+xml)[;,]/i;
+
+/** Whether a URL may stay on the attribute. The value is normalised the way browsers read it
+ *  (controls and white space removed anywhere, so "java\tscript:" is caught), then parsed; only
+ *  the schemes listed for the attribute pass. Relative addresses mean nothing here and go too. */
+export function safeURL(attr: string, raw: string): boolean {
+  const v = raw.replace(/[\u0000-\u0020\u007f-\u009f\u00a0\u1680\u2000-\u200f\u2028\u2029\u202f\u205f\u3000\ufeff]+/g, '');
+  if (attr === 'href' && v.startsWith('#')) return true;
+  let u: URL;
+  try { u = new URL(v); } catch { return false; }
+  if (attr === 'href') return HREF_SCHEMES.has(u.protocol);
+  if (attr === 'src') return SRC_SCHEMES.has(u.protocol) || (u.protocol === 'data:' && IMAGE_DATA.test(v));
+  return false;
+}
+
+type Purifier = ReturnType<typeof DOMPurify>;
+let purifier: Purifier | null = null;
+
+function getPurifier(): Purifier {
+  if (purifier) return purifier;
+  // Our own instance: the hooks below must not leak into anyone else's use of the library.
+  const p = DOMPurify(window as unknown as Parameters<typeof DOMPurify>[0]);
+  p.addHook('afterSanitizeAttributes', (node) => {
+    if (!(node as Element).getAttribute) return;
+    const el = node as Element;
+    for (const a of URL_ATTRS) {
+      const v = el.getAttribute(a);
+      if (v !== null && !safeURL(a, v)) el.removeAttribute(a);
+    }
+  });
+  purifier = p;
+  return p;
+}
+
+const PURIFY_CONFIG = {
+  ALLOWED_TAGS: TAGS,
+  ALLOWED_ATTR: ATTRS,
+  ALLOW_DATA_ATTR: false,
+  ALLOW_ARIA_ATTR: false,
+  ADD_FORBID_CONTENTS: DROP_WITH_CONTENT,
+  FORBID_TAGS: DROP_WITH_CONTENT,
+  KEEP_CONTENT: true,
+  WHOLE_DOCUMENT: false,
+  RETURN_TRUSTED_TYPE: false,
+  // Data URLs of pictures stay; the scheme check is ours (afterSanitizeAttributes).
+  ALLOWED_URI_REGEXP: /^(?:(?:https?|mailto|tel):|#|data:image\/)/i,
+} as const;
+
+/** Cleans an HTML fragment: an allowlist of elements and attributes, no script of any kind. */
+export function cleanHTML(html: unknown): string {
+  const s = typeof html === 'string' ? html : html === undefined || html === null ? '' : String(html);
+  if (!s) return '';
+  return String(getPurifier().sanitize(s, PURIFY_CONFIG as unknown as Parameters<Purifier['sanitize']>[1]));
+}
+
+// ---- Rule tables ----------------------------------------------------------------------------
+
+const PAPERS = ['A4', 'F4', 'Letter', 'Legal', 'A5'] as const;
+const MARGIN = R.num(20, 0, 80);
+
+const DECO: Rule<Obj> = R.obj({
+  src: R.text(Infinity),
+  x: R.num(0, -300, 800),
+  y: R.num(0, -300, 800),
+  w: R.num(10, 0.5, 900),
+  h: R.num(10, 0.5, 900),
+});
+
+/** Document page setup. */
+export const DOC_PS: Table = {
+  sz: R.oneOf(PAPERS, 'A4'),
+  or: R.oneOf(['p', 'l'], 'p'),
+  mt: MARGIN, mb: MARGIN, ml: MARGIN, mr: MARGIN,
+  hdr: R.text(300),
+  ftr: R.text(300),
+  ha: R.oneOf(['left', 'center', 'right'], 'center'),
+  pn: R.oneOf(['', 'fc', 'fr', 'hr'], ''),
+  pnf: R.oneOf(['n', 'h', 'hn'], 'n'),
+  pn1: R.bit,
+  deco: R.list(12, DECO, (e) => isObj(e) && typeof e.src === 'string' && PICTURE_URL.basic.test(e.src), true),
+};
+
+/** Document item data. */
+export const DOC_TABLE: Table = {
+  file: R.path,
+  title: R.text(200),
+  html: (v) => cleanHTML(v) || '<p><br></p>',
+  ps: R.obj(DOC_PS),
+};
+
+/** Each tool's table; the sheet and deck register theirs with `registerRules`. */
+const TOOL_RULES: { [A in App]?: Table } = { doc: DOC_TABLE };
+
+export function registerRules(app: App, table: Table): void {
+  TOOL_RULES[app] = table;
+}
+
+/** Cleans a whole state or project object into clean data for all three tools. */
+export function sanitizeState(obj: unknown): { [A in App]: DataOf[A] } {
+  const src = isObj(obj) ? obj : {};
+  const out = {} as { [A in App]: DataOf[A] };
+  for (const a of APPS) (out as Record<App, unknown>)[a] = cleanPart(a, src[a]);
+  return out;
+}
+
+/** Cleans one tool's item data. */
+export function sanitizeApp<A extends App>(app: A, data: unknown): DataOf[A] {
+  return cleanPart(app, data) as DataOf[A];
+}
+
+function cleanPart(app: App, part: unknown): unknown {
+  const table = TOOL_RULES[app];
+  // A tool without a table has no way to vouch for outside data: it starts blank.
+  if (!table) return blankOf(app);
+  return clean(isObj(part) ? part : {}, table);
+}
