@@ -1,0 +1,83 @@
+// The insert-function catalogue: 68 entries in the order the dialog lists them, each with
+// its help text (Indonesian, English, Malay) and an example formula. The help texts are the
+// dialog's interface texts; `ROWS` hands them to the translation table.
+
+/// One catalogue entry: function name, example, help text (Indonesian) and its translations.
+export interface FnHelp { name: string; ex: string; help: string; en: string; ms: string }
+
+const ENTRIES: readonly (readonly [string, string, string, string, string])[] = [
+  ['TERBILANG', '=TERBILANG(B2)&" rupiah"', 'Angka jadi kata (untuk kuitansi)', 'Number to words (for receipts)', 'Nombor kepada perkataan (untuk resit)'],
+  ['DATEDIF', '=DATEDIF(B2;TODAY();"Y")', 'Selisih tanggal (umur, masa kerja)', 'Date difference (age, years of service)', 'Beza tarikh (umur, tempoh perkhidmatan)'],
+  ['NETWORKDAYS', '=NETWORKDAYS(B2;C2)', 'Jumlah hari kerja', 'Number of working days', 'Bilangan hari bekerja'],
+  ['RANK', '=RANK(C2;$C$2:$C$40)', 'Peringkat nilai', 'Rank of a value', 'Kedudukan nilai'],
+  ['SUMPRODUCT', '=SUMPRODUCT(B2:B10;C2:C10)', 'Jumlah hasil kali', 'Sum of products', 'Jumlah hasil darab'],
+  ['MAXIFS', '=MAXIFS(C2:C10;A2:A10;"Ya")', 'Nilai terbesar dengan syarat', 'Largest value with conditions', 'Nilai terbesar dengan syarat'],
+  ['MINIFS', '=MINIFS(C2:C10;A2:A10;"Ya")', 'Nilai terkecil dengan syarat', 'Smallest value with conditions', 'Nilai terkecil dengan syarat'],
+  ['AVERAGEIFS', '=AVERAGEIFS(C2:C10;A2:A10;"Ya")', 'Rata-rata dengan beberapa syarat', 'Average with several conditions', 'Purata dengan beberapa syarat'],
+  ['LARGE', '=LARGE(C2:C40;2)', 'Nilai terbesar ke-k', 'k-th largest value', 'Nilai terbesar ke-k'],
+  ['SMALL', '=SMALL(C2:C40;2)', 'Nilai terkecil ke-k', 'k-th smallest value', 'Nilai terkecil ke-k'],
+  ['EDATE', '=EDATE(B2;3)', 'Tanggal n bulan kemudian', 'Date n months later', 'Tarikh n bulan kemudian'],
+  ['EOMONTH', '=EOMONTH(B2;0)', 'Akhir bulan', 'End of month', 'Akhir bulan'],
+  ['WORKDAY', '=WORKDAY(B2;10)', 'Tanggal setelah n hari kerja', 'Date after n working days', 'Tarikh selepas n hari bekerja'],
+  ['TRUNC', '=TRUNC(B2)', 'Buang desimal', 'Truncate decimals', 'Buang perpuluhan'],
+  ['CEILING', '=CEILING(B2;1000)', 'Bulatkan ke atas ke kelipatan', 'Round up to a multiple', 'Bundarkan ke atas ke gandaan'],
+  ['FLOOR', '=FLOOR(B2;1000)', 'Bulatkan ke bawah ke kelipatan', 'Round down to a multiple', 'Bundarkan ke bawah ke gandaan'],
+  ['SWITCH', '=SWITCH(B2;1;"Senin";2;"Selasa";"Lainnya")', 'Pilih berdasarkan nilai', 'Choose by value', 'Pilih berdasarkan nilai'],
+  ['SUM', '=SUM(B2:B10)', 'Menjumlahkan angka', 'Add numbers', 'Menjumlahkan nombor'],
+  ['AVERAGE', '=AVERAGE(B2:B10)', 'Rata-rata', 'Average', 'Purata'],
+  ['MIN', '=MIN(B2:B10)', 'Nilai terkecil', 'Smallest value', 'Nilai terkecil'],
+  ['MAX', '=MAX(B2:B10)', 'Nilai terbesar', 'Largest value', 'Nilai terbesar'],
+  ['COUNT', '=COUNT(B2:B10)', 'Menghitung sel berisi angka', 'Count cells with numbers', 'Kira sel berisi nombor'],
+  ['COUNTA', '=COUNTA(A2:A10)', 'Menghitung sel yang tidak kosong', 'Count non-empty cells', 'Kira sel yang tidak kosong'],
+  ['IF', '=IF(B2>=75;"Lulus";"Ulang")', 'Pilih nilai berdasarkan syarat', 'Choose value by condition', 'Pilih nilai berdasarkan syarat'],
+  ['IFS', '=IFS(B2>=90;"A";B2>=75;"B";TRUE;"C")', 'Beberapa syarat berurutan', 'Multiple conditions in order', 'Beberapa syarat berturutan'],
+  ['IFERROR', '=IFERROR(B2/C2;0)', 'Nilai pengganti jika error', 'Value if error', 'Nilai ganti jika ralat'],
+  ['AND', '=AND(B2>0;C2>0)', 'Semua syarat benar', 'All conditions are true', 'Semua syarat benar'],
+  ['OR', '=OR(B2>0;C2>0)', 'Salah satu syarat benar', 'Any condition is true', 'Salah satu syarat benar'],
+  ['SUMIF', '=SUMIF(A2:A10;"Makan";B2:B10)', 'Jumlah dengan syarat', 'Sum with a condition', 'Jumlah dengan syarat'],
+  ['SUMIFS', '=SUMIFS(C2:C10;A2:A10;"Makan";B2:B10;">100000")', 'Jumlah dengan beberapa syarat', 'Sum with several conditions', 'Jumlah dengan beberapa syarat'],
+  ['COUNTIF', '=COUNTIF(B2:B10;">50")', 'Hitung dengan syarat', 'Count with a condition', 'Kira dengan syarat'],
+  ['COUNTIFS', '=COUNTIFS(A2:A10;"Ya";B2:B10;">50")', 'Hitung dengan beberapa syarat', 'Count with several conditions', 'Kira dengan beberapa syarat'],
+  ['AVERAGEIF', '=AVERAGEIF(A2:A10;"X";B2:B10)', 'Rata-rata dengan syarat', 'Average with a condition', 'Purata dengan syarat'],
+  ['VLOOKUP', '=VLOOKUP("Beras";A2:C10;3;FALSE)', 'Cari di kolom pertama tabel', 'Look up in the first column', 'Cari dalam lajur pertama jadual'],
+  ['HLOOKUP', '=HLOOKUP("Jan";A1:M3;2;FALSE)', 'Cari di baris pertama tabel', 'Look up in the first row', 'Cari dalam baris pertama jadual'],
+  ['XLOOKUP', '=XLOOKUP("Beras";A2:A10;C2:C10)', 'Cari dan kembalikan nilai', 'Look up and return a value', 'Cari dan pulangkan nilai'],
+  ['INDEX', '=INDEX(A2:C10;2;3)', 'Ambil nilai pada posisi tertentu', 'Value at a given position', 'Ambil nilai pada kedudukan tertentu'],
+  ['MATCH', '=MATCH("Beras";A2:A10;0)', 'Posisi nilai dalam daftar', 'Position of a value in a list', 'Kedudukan nilai dalam senarai'],
+  ['ROUND', '=ROUND(B2;2)', 'Membulatkan', 'Round', 'Bundarkan'],
+  ['ROUNDUP', '=ROUNDUP(B2;0)', 'Membulatkan ke atas', 'Round up', 'Bundarkan ke atas'],
+  ['ROUNDDOWN', '=ROUNDDOWN(B2;0)', 'Membulatkan ke bawah', 'Round down', 'Bundarkan ke bawah'],
+  ['ABS', '=ABS(B2)', 'Nilai mutlak', 'Absolute value', 'Nilai mutlak'],
+  ['SQRT', '=SQRT(B2)', 'Akar kuadrat', 'Square root', 'Punca kuasa dua'],
+  ['POWER', '=POWER(B2;2)', 'Pangkat', 'Power', 'Kuasa'],
+  ['MOD', '=MOD(B2;3)', 'Sisa bagi', 'Remainder', 'Baki bahagi'],
+  ['MEDIAN', '=MEDIAN(B2:B10)', 'Nilai tengah', 'Median', 'Median'],
+  ['STDEV', '=STDEV(B2:B10)', 'Simpangan baku sampel', 'Sample standard deviation', 'Sisihan piawai sampel'],
+  ['PRODUCT', '=PRODUCT(B2:B5)', 'Hasil kali', 'Product', 'Hasil darab'],
+  ['CONCAT', '=CONCAT(A2;" ";B2)', 'Gabung teks', 'Join text', 'Gabung teks'],
+  ['TEXTJOIN', '=TEXTJOIN(", ";TRUE;A2:A5)', 'Gabung teks dengan pemisah', 'Join text with a separator', 'Gabung teks dengan pemisah'],
+  ['LEFT', '=LEFT(A2;3)', 'Ambil karakter dari kiri', 'Characters from the left', 'Ambil aksara dari kiri'],
+  ['RIGHT', '=RIGHT(A2;3)', 'Ambil karakter dari kanan', 'Characters from the right', 'Ambil aksara dari kanan'],
+  ['MID', '=MID(A2;2;3)', 'Ambil karakter di tengah', 'Characters from the middle', 'Ambil aksara di tengah'],
+  ['LEN', '=LEN(A2)', 'Panjang teks', 'Text length', 'Panjang teks'],
+  ['UPPER', '=UPPER(A2)', 'Huruf besar', 'Uppercase', 'Huruf besar'],
+  ['LOWER', '=LOWER(A2)', 'Huruf kecil', 'Lowercase', 'Huruf kecil'],
+  ['PROPER', '=PROPER(A2)', 'Huruf awal kapital', 'Capitalize first letter', 'Huruf awal besar'],
+  ['TRIM', '=TRIM(A2)', 'Buang spasi berlebih', 'Trim extra spaces', 'Buang ruang berlebihan'],
+  ['SUBSTITUTE', '=SUBSTITUTE(A2;"-";"/")', 'Ganti teks', 'Replace text', 'Ganti teks'],
+  ['TEXT', '=TEXT(B2;"#,##0")', 'Format angka jadi teks', 'Format number as text', 'Format nombor sebagai teks'],
+  ['TODAY', '=TODAY()', 'Tanggal hari ini', 'Today\'s date', 'Tarikh hari ini'],
+  ['NOW', '=NOW()', 'Tanggal dan jam sekarang', 'Current date and time', 'Tarikh dan masa sekarang'],
+  ['DATE', '=DATE(2026;12;20)', 'Buat tanggal', 'Build a date', 'Bina tarikh'],
+  ['YEAR', '=YEAR(B2)', 'Tahun dari tanggal', 'Year of a date', 'Tahun daripada tarikh'],
+  ['MONTH', '=MONTH(B2)', 'Bulan dari tanggal', 'Month of a date', 'Bulan daripada tarikh'],
+  ['DAY', '=DAY(B2)', 'Hari dari tanggal', 'Day of a date', 'Hari daripada tarikh'],
+  ['PMT', '=PMT(1%;12;-10000000)', 'Angsuran pinjaman per periode', 'Loan payment per period', 'Ansuran pinjaman setiap tempoh'],
+  ['RANDBETWEEN', '=RANDBETWEEN(1;100)', 'Angka acak', 'Random number', 'Nombor rawak'],
+];
+
+/// The catalogue in dialog order.
+export const FNHELP: readonly FnHelp[] = ENTRIES.map(([name, ex, help, en, ms]) => ({ name, ex, help, en, ms }));
+
+/// Translation rows [id, en, ms] for the catalogue's help texts.
+export const ROWS: readonly (readonly [string, string, string])[] = FNHELP.map(e => [e.help, e.en, e.ms] as const);
