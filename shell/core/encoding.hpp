@@ -1,0 +1,29 @@
+// Text helpers at the boundary: percent-decoding, lossy UTF-8, paths as page text.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tulima {
+
+// Every "%" followed by two hex digits (either case) becomes that byte; anything else,
+// including a "%" too close to the end, is copied unchanged. The result is raw bytes.
+std::string percent_decode(std::string_view in);
+
+// Bytes read as UTF-8; each maximal invalid subsequence becomes U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// The first n characters (code points) of valid UTF-8 text.
+std::string first_chars(std::string_view utf8, std::size_t n);
+
+// A path as the page sees it (lossy UTF-8), and its last component ("" when none).
+std::string path_text(const std::filesystem::path& p);
+std::string file_name_text(const std::filesystem::path& p);
+
+// A key for maps of paths: equal for paths that are equal component by component
+// ("/a//b" and "/a/b" give the same key).
+std::string path_key(const std::filesystem::path& p);
+
+}  // namespace tulima

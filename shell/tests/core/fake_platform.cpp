@@ -1,0 +1,186 @@
+#include "fake_platform.hpp"
+
+#include <algorithm>
+
+namespace tulima::testing {
+
+void FakePlatform::add_window(const std::string& label, FakeWindow w) {
+  std::lock_guard<std::mutex> lock(mu_);
+  w.spec.label = label;
+  w.order = next_order_++;
+  windows_[label] = std::move(w);
+}
+
+void FakePlatform::remove_window(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  windows_.erase(label);
+}
+
+void FakePlatform::fail_next_create(std::string text) {
+  std::lock_guard<std::mutex> lock(mu_);
+  fail_create_ = std::move(text);
+}
+
+void FakePlatform::answer_open(DialogAnswer a) {
+  std::lock_guard<std::mutex> lock(mu_);
+  open_answers_.push_back(std::move(a));
+}
+
+void FakePlatform::answer_save(DialogAnswer a) {
+  std::lock_guard<std::mutex> lock(mu_);
+  save_answers_.push_back(std::move(a));
+}
+
+void FakePlatform::set_documents(std::optional<std::filesystem::path> p) {
+  std::lock_guard<std::mutex> lock(mu_);
+  documents_ = std::move(p);
+}
+
+std::optional<FakeWindow> FakePlatform::window(const std::string& label) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  const auto it = windows_.find(label);
+  if (it == windows_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> FakePlatform::created() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return created_;
+}
+
+std::vector<std::string> FakePlatform::brought_forward() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i + 2 < steps_.size(); ++i) {
+    const std::string label = steps_[i].substr(steps_[i].find(':') + 1);
+    if (steps_[i] == "unminimize:" + label && steps_[i + 1] == "show:" + label && steps_[i + 2] == "focus:" + label) {
+      out.push_back(label);
+      i += 2;
+    }
+  }
+  return out;
+}
+
+std::vector<OpenDialogSpec> FakePlatform::open_dialogs() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return open_specs_;
+}
+
+std::vector<SaveDialogSpec> FakePlatform::save_dialogs() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return save_specs_;
+}
+
+std::vector<FakeEvent> FakePlatform::events() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return events_;
+}
+
+// A map keeps labels sorted; the real platform promises no order, so hand them out in
+// creation order, which is not byte order ("w2" made before "w10").
+std::vector<std::string> FakePlatform::window_labels() {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<std::pair<int, std::string>> byorder;
+  for (const auto& [label, w] : windows_) byorder.emplace_back(w.order, label);
+  std::sort(byorder.begin(), byorder.end());
+  std::vector<std::string> out;
+  for (auto& [order, label] : byorder) out.push_back(std::move(label));
+  return out;
+}
+
+bool FakePlatform::has_window(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  return windows_.count(label) > 0;
+}
+
+Status FakePlatform::create_window(const WindowSpec& spec) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (fail_create_) {
+    std::string text = std::move(*fail_create_);
+    fail_create_.reset();
+    return Error{std::move(text)};
+  }
+  if (windows_.count(spec.label)) return Error{"label in use: " + spec.label};
+  FakeWindow w;
+  w.spec = spec;
+  w.visible = spec.visible;
+  w.order = next_order_++;
+  if (spec.position) {
+    w.outer = std::pair<int, int>{static_cast<int>(spec.position->first), static_cast<int>(spec.position->second)};
+  }
+  windows_[spec.label] = std::move(w);
+  created_.push_back(spec.label);
+  return {};
+}
+
+std::optional<std::pair<int, int>> FakePlatform::outer_position(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const auto it = windows_.find(label);
+  return it == windows_.end() ? std::nullopt : it->second.outer;
+}
+
+std::optional<double> FakePlatform::scale_factor(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const auto it = windows_.find(label);
+  return it == windows_.end() ? std::nullopt : it->second.scale;
+}
+
+bool FakePlatform::is_focused(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const auto it = windows_.find(label);
+  return it != windows_.end() && it->second.focused;
+}
+
+bool FakePlatform::is_visible(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const auto it = windows_.find(label);
+  return it != windows_.end() && it->second.visible;
+}
+
+void FakePlatform::unminimize(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  steps_.push_back("unminimize:" + label);
+  if (const auto it = windows_.find(label); it != windows_.end()) it->second.minimized = false;
+}
+
+void FakePlatform::show(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  steps_.push_back("show:" + label);
+  if (const auto it = windows_.find(label); it != windows_.end()) it->second.visible = true;
+}
+
+void FakePlatform::focus(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  steps_.push_back("focus:" + label);
+  for (auto& [l, w] : windows_) w.focused = (l == label);
+}
+
+void FakePlatform::emit(const std::string& label, const std::string& event, const nlohmann::json& payload) {
+  std::lock_guard<std::mutex> lock(mu_);
+  events_.push_back({label, event, payload});
+}
+
+Result<std::optional<std::filesystem::path>> FakePlatform::open_file_dialog(const OpenDialogSpec& spec) {
+  std::lock_guard<std::mutex> lock(mu_);
+  open_specs_.push_back(spec);
+  if (open_answers_.empty()) return std::optional<std::filesystem::path>{};
+  auto a = std::move(open_answers_.front());
+  open_answers_.pop_front();
+  return a;
+}
+
+Result<std::optional<std::filesystem::path>> FakePlatform::save_file_dialog(const SaveDialogSpec& spec) {
+  std::lock_guard<std::mutex> lock(mu_);
+  save_specs_.push_back(spec);
+  if (save_answers_.empty()) return std::optional<std::filesystem::path>{};
+  auto a = std::move(save_answers_.front());
+  save_answers_.pop_front();
+  return a;
+}
+
+std::optional<std::filesystem::path> FakePlatform::documents_folder() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return documents_;
+}
+
+}  // namespace tulima::testing
