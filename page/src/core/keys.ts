@@ -11,9 +11,14 @@ export const KEYHOOKS: {
   sticky: () => boolean;
   newWindow?: () => void;
   notes?: KeyFn;
-  open?: () => void;
-  save?: () => void;
-  saveAs?: () => void;
+  /** "Buka": the open flow. */
+  open?: () => unknown;
+  /** "Simpan": resolves true when the file was written and the item is clean. */
+  save?: () => Promise<boolean> | unknown;
+  /** "Simpan sebagai" in the tool's primary format. */
+  saveAs?: () => unknown;
+  /** The "Simpan sebagai" button's menu of formats, anchored at the button. */
+  saveAsMenu?: (anchor: HTMLElement) => void;
   close?: () => void;
   print?: () => void;
   tool: Partial<Record<ToolKey, KeyFn>>;
@@ -32,7 +37,7 @@ export function routeKey(e: KeyboardEvent): boolean {
   if (KEYHOOKS.sticky()) return false;
   if (dialogOpen()) return false;
   const c = mod(e);
-  const run = (fn?: () => void) => { if (!fn) return false; fn(); return true; };
+  const run = (fn?: () => unknown) => { if (!fn) return false; void fn(); return true; };
   if (c && e.shiftKey && !e.altKey && is(e, 'n')) return run(KEYHOOKS.newWindow);
   const p = where();
   if (p.screen === 'notes') return KEYHOOKS.notes?.(e) ?? false;

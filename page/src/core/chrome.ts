@@ -1,0 +1,120 @@
+// Wires the window frame to the operations: top bar buttons, language flags, the "Lainnya" and
+// "Buat baru" menus, the key routing, and the page facilities the state layer calls.
+import { S, VIEW, type App } from './state';
+import { SHELL, LABEL, inv, isStickyLabel } from './inv';
+import { provide, type DialogSpec } from './hooks';
+import { newWindow } from './claims';
+import { h } from './ui/dom';
+import { toast } from './ui/toast';
+import { dialog } from './ui/dialog';
+import { menu, closeMenu, type MenuEntry } from './ui/menu';
+import { iconizeAll, watchIcons } from './ui/icons';
+import { themeDialog, keysDialog, aboutDialog } from './ui/appdialogs';
+import { initTheme } from './theme';
+import { frame, drawFlags } from './layout';
+import { KEYHOOKS, installKeys, setKeyPlace } from './keys';
+import { lang, onLang, setLang, storedLang, trS, addRows } from './i18n';
+import { ROWS as STATE_ROWS } from './i18n-rows-state';
+import { clearRecent, homeGo, renderHome, showHome } from './home';
+import { closeWork, confirmClose, onFileName, openItem, renderFtabs, setApp } from './tabs';
+
+/** Extra entries the "Lainnya" menu shows when their areas exist. */
+export const MOREHOOKS: {
+  /** Update settings (shell mode only); `waiting` marks the entry "● baru". */
+  updates?: { open(): void; waiting(): boolean };
+} = {};
+
+// The state layer's rows come first so that the interface rows win where both define a text.
+addRows(STATE_ROWS);
+initTheme();
+
+/** The "Lainnya" (⋯) menu. */
+export function moreItems(): MenuEntry[] {
+  return [
+    { label: 'Jendela baru', hint: 'Ctrl+Shift+N', ic: 'window', fn: () => void newWindow() },
+    '-',
+    { label: 'Cetak / PDF', hint: 'Ctrl+P', ic: 'print', dis: !KEYHOOKS.print || VIEW.home || VIEW.notes, fn: () => KEYHOOKS.print?.() },
+    { label: 'Tampilan aplikasi', ic: 'sun', fn: () => void themeDialog() },
+    { label: 'Pintasan keyboard', ic: 'keyboard', fn: () => void keysDialog() },
+    SHELL && MOREHOOKS.updates ? { label: 'Pengaturan pembaruan', ic: 'update', hint: MOREHOOKS.updates.waiting() ? '● baru' : undefined, fn: () => MOREHOOKS.updates?.open() } : null,
+    { label: 'Tentang Tulima', ic: 'info', fn: () => void showAbout() },
+    '-',
+    { label: 'Kosongkan “Terakhir dikerjakan”', ic: 'trash', fn: () => void clearRecent() },
+  ];
+}
+
+async function showAbout(): Promise<void> {
+  let versions: { shell: string; content: string } | null = null;
+  if (SHELL) {
+    try {
+      const info = await inv<Record<string, unknown>>('app_info');
+      if (info && typeof info === 'object') versions = { shell: String(info.shell_version ?? ''), content: String(info.content_version ?? '') };
+    } catch (e) { console.error(e); }
+  }
+  await aboutDialog(versions);
+}
+
+/** The "Buat baru" menu of the home screen. */
+export function createItems(): MenuEntry[] {
+  return [
+    { label: 'Dokumen', ic: 'doc', fn: () => homeGo('doc') },
+    { label: 'Lembar Kerja', ic: 'sheet', fn: () => homeGo('sheet') },
+    { label: 'Presentasi', ic: 'deck', fn: () => homeGo('deck') },
+    { label: 'Catatan', ic: 'note', fn: () => homeGo('notenew') },
+    '-',
+    { label: 'Dari templat catatan…', ic: 'template', fn: () => homeGo('tpl') },
+  ];
+}
+
+// The state layer's dialog form: text body, buttons in order; answers the button index or -1.
+function specDialog(spec: DialogSpec): Promise<number> {
+  const [first, ...rest] = spec.buttons;
+  return dialog({
+    title: spec.title,
+    body: spec.body.split(/\n{2,}/).map((p) => h('p', null, p)),
+    ok: first ?? 'OK', cancel: rest[0] ?? null,
+  }).then((r) => (r ? 0 : rest.length ? 1 : -1));
+}
+
+let installed = false;
+/** Builds the frame and connects it (once). */
+export function installChrome(): void {
+  if (installed) return;
+  installed = true;
+  const f = frame();
+  f.brand.addEventListener('click', () => { if (!VIEW.home) showHome(); });
+  f.home.addEventListener('click', () => showHome());
+  f.fname.addEventListener('input', () => onFileName(f.fname.value));
+  f.close.addEventListener('click', () => void closeWork());
+  f.newBtn.addEventListener('click', () => openItem(S.app, null));
+  f.create.addEventListener('click', () => menu(f.create, createItems(), { left: false }));
+  f.open.addEventListener('click', () => void KEYHOOKS.open?.());
+  f.save.addEventListener('click', () => void KEYHOOKS.save?.());
+  f.saveAs.addEventListener('click', () => { if (KEYHOOKS.saveAsMenu) KEYHOOKS.saveAsMenu(f.saveAs); else void KEYHOOKS.saveAs?.(); });
+  f.more.addEventListener('click', () => menu(f.more, moreItems(), { cls: 'wide' }));
+  const flags = () => drawFlags(lang(), (c) => setLang(c));
+  flags();
+  onLang(flags);
+
+  provide({
+    toast: (text, ms) => toast(text, ms),
+    dialog: specDialog,
+    status: (text) => { f.statusR.textContent = text; },
+    redrawTabs: () => { if (!VIEW.home && !VIEW.notes) renderFtabs(); },
+    showApp: (a: App) => setApp(a),
+    redrawHome: () => { if (VIEW.home) renderHome(); },
+    lang: () => lang(),
+    confirmClose,
+    applyLang: () => setLang(storedLang()),
+  });
+  (window as unknown as { trS: typeof trS }).trS = trS;
+
+  KEYHOOKS.sticky = () => !!SHELL && isStickyLabel(LABEL);
+  KEYHOOKS.newWindow ??= () => void newWindow();
+  KEYHOOKS.close ??= () => void closeWork();
+  setKeyPlace(() => ({ screen: VIEW.notes ? 'notes' : VIEW.home ? 'home' : 'tool', app: S.app }));
+  installKeys();
+  iconizeAll(document.body);
+  watchIcons(document.body);
+  window.addEventListener('blur', () => closeMenu());
+}
