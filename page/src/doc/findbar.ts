@@ -1,0 +1,105 @@
+// The find-and-replace bar of the document.
+
+import { h, toast } from '../core/ui';
+import { ED, pageRange, selectRange, docChanged } from './editor';
+import { textIndex, findIn, locate, offsetOf, replaceAll, foldCase } from './find';
+
+const F = {
+  bar: null as HTMLElement | null,
+  q: null as HTMLInputElement | null,
+  r: null as HTMLInputElement | null,
+  mc: null as HTMLInputElement | null,
+};
+
+/** Builds the (hidden) bar. */
+export function buildFindBar(): HTMLElement {
+  F.q = h('input', { type: 'text', class: 'fq', placeholder: 'Cari…', 'aria-label': 'Cari…' });
+  F.r = h('input', { type: 'text', class: 'fr', placeholder: 'Ganti dengan…', 'aria-label': 'Ganti dengan…' });
+  F.mc = h('input', { type: 'checkbox', class: 'fmc' });
+  F.q.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') { e.preventDefault(); findNext(); }
+    else if (e.key === 'Escape') { e.preventDefault(); closeFind(); }
+  });
+  F.r.addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); closeFind(); } });
+  const btn = (label: string, fn: () => void, cls = '') =>
+    h('button', { type: 'button', class: 'btn sm ' + cls, onclick: fn }, label);
+  F.bar = h('div', { class: 'dfind', hidden: true },
+    F.q, F.r, h('label', { class: 'fmcl', title: 'Aa' }, F.mc, 'Aa'),
+    btn('Berikutnya', findNext), btn('Ganti', replaceOne), btn('Ganti semua', replaceEvery),
+    h('button', { type: 'button', class: 'btn sm icon', title: 'Tutup', onclick: closeFind, ic: 'x' }),
+  );
+  return F.bar;
+}
+
+/** Opens the bar; the selection (when short) becomes the query; Ctrl+H focuses the replacement. */
+export function openFind(replace = false): void {
+  if (!F.bar || !F.q || !F.r) return;
+  const sel = (pageRange()?.toString() || '');
+  F.bar.hidden = false;
+  if (sel && sel.length < 80) F.q.value = sel;
+  F.q.focus();
+  F.q.select();
+  if (replace) F.r.focus();
+}
+
+export function closeFind(): void {
+  if (F.bar) F.bar.hidden = true;
+  ED.page?.focus({ preventScroll: true });
+}
+
+const matchCase = () => !!F.mc?.checked;
+
+/** Selects the next match after the selection, wrapping to the start. */
+export function findNext(): boolean {
+  const page = ED.page, q = F.q?.value || '';
+  if (!page || !q) return false;
+  const ix = textIndex(page);
+  const s = document.getSelection();
+  let from = 0;
+  if (s && s.rangeCount) {
+    const r = s.getRangeAt(0);
+    if (r.endContainer.nodeType === 3 && page.contains(r.endContainer)) from = Math.max(0, offsetOf(ix, r.endContainer, r.endOffset));
+  } else if (ED.savedRange && ED.savedRange.endContainer.nodeType === 3) {
+    from = Math.max(0, offsetOf(ix, ED.savedRange.endContainer, ED.savedRange.endOffset));
+  }
+  const m = findIn(ix.text, q, matchCase(), from);
+  if (!m) { toast('Tidak ditemukan: ' + q); return false; }
+  const a = locate(ix, m[0])!, b = locate(ix, m[1], true)!;
+  const r = document.createRange();
+  r.setStart(a.node, a.offset);
+  r.setEnd(b.node, b.offset);
+  selectRange(r);
+  a.node.parentElement?.scrollIntoView({ block: 'center', behavior: 'smooth' });
+  return true;
+}
+
+/** Replaces the selected match (through the editing command, so it can be undone), then finds the next. */
+export function replaceOne(): void {
+  const q = F.q?.value || '';
+  if (!q) return;
+  const r = pageRange();
+  const t = r ? r.toString() : '';
+  const same = matchCase() ? t === q : foldCase(t) === foldCase(q);
+  if (r && same) {
+    document.execCommand('insertText', false, F.r?.value || '');
+    docChanged();
+  }
+  findNext();
+}
+
+/** Replaces every match inside single text nodes, literally; reports the count. */
+export function replaceEvery(): void {
+  const page = ED.page, q = F.q?.value || '';
+  if (!page || !q) return;
+  const n = replaceAll(page, q, F.r?.value || '', matchCase());
+  if (!n) { toast('Tidak ditemukan'); return; }
+  docChanged();
+  toast(n + ' kali diganti');
+}
+
+/** For tests and the menus: set the bar's fields. */
+export function setFind(q: string, r = '', mc = false): void {
+  if (F.q) F.q.value = q;
+  if (F.r) F.r.value = r;
+  if (F.mc) F.mc.checked = mc;
+}

@@ -1,0 +1,47 @@
+// The document tool: registration with the core and the public face of the editor.
+
+import { registerTool } from '../core/tools';
+import { onToolShown } from '../core/tabs';
+import { addRows } from '../core/i18n';
+import { S } from '../core/state';
+import { ROWS } from './i18n';
+import { applyDoc, syncDoc, ED, updDocTb } from './editor';
+import { mountDoc, showDocStatus } from './view';
+import type { DocData } from '../core/state';
+
+export { syncDoc, docChanged, applyDocPage, dps, ex, ED } from './editor';
+export { setFontSize, listStyle, caseChange, tableOfContents } from './commands';
+export { DOCACT } from './actions';
+export { docMenus, DOCHOST } from './menus';
+export { FONTS, fontCSS } from './fonts';
+export { DPAPER, DPS0 } from './paper';
+export { tblGrid } from './table';
+
+let registered = false;
+
+/** Registers the document tool (once). */
+export function registerDoc(): void {
+  if (registered) return;
+  registered = true;
+  addRows(ROWS);
+  registerTool({
+    app: 'doc',
+    apply(data: DocData) {
+      mountDoc();
+      applyDoc(data);
+      showDocStatus();
+    },
+    commit: syncDoc,
+    render() {
+      mountDoc();
+      if (S.doc) applyDoc(S.doc);
+      showDocStatus();
+    },
+  });
+  // The tool can come to the front with the blank data of start-up, never applied to the page.
+  onToolShown('doc', () => {
+    if (!ED.page?.isConnected && S.doc) { mountDoc(); applyDoc(S.doc); }
+    showDocStatus();
+    updDocTb();
+  });
+}
