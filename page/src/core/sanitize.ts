@@ -3,6 +3,8 @@
 import DOMPurify from 'dompurify';
 import { APPS, type App, type DataOf } from './state';
 import { blankOf } from './items';
+import { TOOLS } from './tools';
+import { clone } from './util';
 import { R, clean, isObj, PICTURE_URL, type Obj, type Rule, type Table } from './guards';
 
 // ---- HTML ---------------------------------------------------------------------------------
@@ -19,8 +21,9 @@ const ATTRS = [
   'start', 'type', 'reversed', 'value', 'align', 'valign', 'border', 'cellpadding', 'cellspacing', 'bgcolor',
   'color', 'face', 'size', 'dir', 'lang', 'contenteditable',
 ];
-// Removed together with everything inside them.
+// Removed together with everything inside them (the library's own list, then ours).
 const DROP_WITH_CONTENT = [
+  'annotation-xml', 'colgroup', 'desc', 'foreignobject', 'head', 'mi', 'mn', 'mo', 'ms', 'mtext', 'thead',
   'script', 'style', 'iframe', 'object', 'embed', 'link', 'meta', 'base', 'form', 'noscript', 'noembed',
   'noframes', 'template', 'xmp', 'plaintext', 'textarea', 'select', 'title', 'svg', 'math', 'frameset', 'frame',
   'applet', 'audio', 'video', 'canvas',
@@ -48,7 +51,7 @@ let purifier: Purifier | null = null;
 
 function getPurifier(): Purifier {
   if (purifier) return purifier;
-  // Our own instance: the hooks below must not leak into anyone else's use of the library.
+  // Our own instance (the library's scheme test runs first, then ours per attribute): the hooks below must not leak into anyone else's use of the library.
   const p = DOMPurify(window as unknown as Parameters<typeof DOMPurify>[0]);
   p.addHook('afterSanitizeAttributes', (node) => {
     if (!(node as Element).getAttribute) return;
@@ -67,13 +70,11 @@ const PURIFY_CONFIG = {
   ALLOWED_ATTR: ATTRS,
   ALLOW_DATA_ATTR: false,
   ALLOW_ARIA_ATTR: false,
-  ADD_FORBID_CONTENTS: DROP_WITH_CONTENT,
-  FORBID_TAGS: DROP_WITH_CONTENT,
+  FORBID_CONTENTS: DROP_WITH_CONTENT,
+  FORBID_TAGS: DROP_WITH_CONTENT.filter((t) => !TAGS.includes(t)),
   KEEP_CONTENT: true,
   WHOLE_DOCUMENT: false,
   RETURN_TRUSTED_TYPE: false,
-  // Data URLs of pictures stay; the scheme check is ours (afterSanitizeAttributes).
-  ALLOWED_URI_REGEXP: /^(?:(?:https?|mailto|tel):|#|data:image\/)/i,
 } as const;
 
 /** Cleans an HTML fragment: an allowlist of elements and attributes, no script of any kind. */
@@ -140,7 +141,10 @@ export function sanitizeApp<A extends App>(app: A, data: unknown): DataOf[A] {
 
 function cleanPart(app: App, part: unknown): unknown {
   const table = TOOL_RULES[app];
-  // A tool without a table has no way to vouch for outside data: it starts blank.
-  if (!table) return blankOf(app);
-  return clean(isObj(part) ? part : {}, table);
+  if (table) return clean(isObj(part) ? part : {}, table);
+  // No table yet. While no editor of that tool is loaded nothing shows the data, so it is carried
+  // through untouched (a stored item must not be lost); an editor without a table starts blank.
+  if (!TOOLS[app] && isObj(part) && Object.keys(part).length) return clone(part);
+  if (TOOLS[app]) console.error(`no cleaning rules for ${app}`);
+  return blankOf(app);
 }

@@ -1,0 +1,83 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from 'vitest';
+import { MIGRATIONS, NEWER, NO_STEP, migrate, readRecent, schemaOf } from '../../src/core/migrate';
+
+const NOW = 1_800_000_000_000;
+const DOC = { title: '', html: '<p>Surat</p>' };
+const BLANK_DOC = { title: 'judul saja', html: '<p><br></p>' };
+const DECK = { title: 'Rapat', theme: 0, cur: 0, slides: [{ bg: null, els: [], notes: 'catatan' }] };
+
+describe('migrate', () => {
+  it.each<[string, unknown, number]>([
+    ['no schema member', { doc: DOC }, 1],
+    ['schema 0', { schema: 0 }, 1],
+    ['schema not a number', { schema: 'x' }, 1],
+    ['schema 2', { schema: 2 }, 2],
+    ['schema "3"', { schema: '3' }, 3],
+  ])('schema of %s is %i', (_n, s, v) => expect(schemaOf(s)).toBe(v));
+
+  it('schema 3 passes unchanged', () => {
+    const s = { schema: 3, recent: [{ id: 'a' }], app: 'doc' };
+    expect(migrate(s)).toBe(s);
+  });
+
+  it('schema 4 is refused with the newer-version message', () => {
+    expect(() => migrate({ schema: 4, recent: [] })).toThrow(NEWER);
+  });
+
+  it('a schema without a step is refused, naming it', () => {
+    expect(() => migrate({ schema: 2.5 })).toThrow(NO_STEP + '2.5');
+    expect(() => migrate({ schema: -1 })).toThrow(NO_STEP + '-1');
+  });
+
+  it('schema 1 goes through 2 to 3; blank tools are left out; the first present tool is newest', () => {
+    const out = migrate({ doc: DOC, sheet: { title: '', sheets: [], active: 0 }, deck: DECK, extra: 1 }, NOW);
+    expect(Object.keys(out)).toEqual(['schema', 'recent']);
+    expect(out.schema).toBe(3);
+    const recent = out.recent as { id: string; app: string; title: string; at: number; data: unknown }[];
+    expect(recent.map((r) => [r.app, r.at, r.title])).toEqual([['doc', NOW, ''], ['deck', NOW - 1000, '']]);
+    expect(recent[0].data).toBe(DOC);
+    expect(recent[0].id).toMatch(/^[0-9a-z]{1,7}$/);
+    expect(recent[0].id).not.toBe(recent[1].id);
+  });
+
+  it('schema 2 with a non-blank document and a blank sheet becomes one item', () => {
+    const out = migrate({ schema: 2, doc: DOC, sheet: { sheets: [{ name: 'L', cells: { '0,0': { v: '' } } }] } }, NOW);
+    expect((out.recent as unknown[]).length).toBe(1);
+  });
+
+  it('schema 2 with only a titled but empty document gives an empty list', () => {
+    expect(MIGRATIONS[2]({ schema: 2, doc: BLANK_DOC }, NOW)).toEqual({ schema: 3, recent: [] });
+  });
+});
+
+describe('readRecent', () => {
+  const item = (over: Record<string, unknown>) => ({ id: 'abc', app: 'doc', title: 'stored', at: 5, data: DOC, ...over });
+
+  it('cleans ids: slash and space removed, empty replaced, long ones cut', () => {
+    const list = readRecent({ recent: [item({ id: 'a/b c' }), item({ id: '' }), item({ id: undefined }), item({ id: 'x'.repeat(30) })] }, NOW);
+    expect(list[0].id).toBe('abc');
+    expect(list[1].id).toMatch(/^[0-9a-z]{1,7}$/);
+    expect(list[2].id).toMatch(/^[0-9a-z]{1,7}$/);
+    expect(list[3].id).toBe('x'.repeat(20));
+  });
+
+  it('skips unknown tools, missing or empty data and items blank after cleaning; keeps order', () => {
+    const list = readRecent({ recent: [
+      item({ id: 'k1' }), item({ app: 'notes' }), item({ data: undefined }), item({ data: {} }), 'x', null,
+      item({ id: 'blank', data: { html: '<script>alert(1)</script>' } }), item({ id: 'k2', app: 'deck', data: { slides: [{}, {}] } }),
+    ] }, NOW);
+    expect(list.map((x) => x.id)).toEqual(['k1', 'k2']);
+  });
+
+  it('recomputes titles, takes at only when it is a finite number, reads at most 100', () => {
+    const list = readRecent({ recent: [item({ at: 'x' }), item({ at: 42 }), ...Array.from({ length: 120 }, (_, i) => item({ id: 'i' + i }))] }, NOW);
+    expect(list).toHaveLength(100);
+    expect(list[0]).toMatchObject({ title: 'Surat', at: NOW });
+    expect(list[1].at).toBe(42);
+  });
+
+  it('a state without a list reads as empty', () => {
+    for (const s of [null, {}, { recent: 'x' }, { recent: {} }]) expect(readRecent(s)).toEqual([]);
+  });
+});

@@ -1,0 +1,222 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as st from '../../src/core/state';
+import { CHANGE, CUR, DIRTY, DROP, OPEN, S, TOUCH, UNSAVED, VIEW, curIds, resetState, setRecent, type Item } from '../../src/core/state';
+import { setFeatures, setShell } from '../../src/core/inv';
+import { provide } from '../../src/core/hooks';
+import { NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, deltaState, persist, persistSoon, refreshRecent, resetPersist, stateJSON, syncRecent, whenIdle } from '../../src/core/persist';
+import { blankOf } from '../../src/core/items';
+import { KEY } from '../../src/core/store';
+import { MemStorage, fakeBridge, tick } from './fakes';
+
+const doc = (text: string) => ({ title: '', html: text ? `<p>${text}</p>` : '<p><br></p>' });
+const item = (id: string, at: number, text = id): Item => ({ id, app: 'doc', title: '', at, data: doc(text) });
+
+let mem: MemStorage;
+let status: string[];
+let toasts: [string, number | undefined][];
+
+beforeEach(() => {
+  resetState();
+  resetPersist();
+  setShell(null);
+  mem = new MemStorage();
+  vi.stubGlobal('localStorage', mem);
+  status = [];
+  toasts = [];
+  provide({ status: (t) => status.push(t), toast: (t, ms) => toasts.push([t, ms]) });
+  S.doc = blankOf('doc'); S.sheet = blankOf('sheet'); S.deck = blankOf('deck');
+});
+afterEach(() => { vi.useRealTimers(); vi.unstubAllGlobals(); });
+
+describe('syncRecent', () => {
+  it('appends a non-blank current item, skips a blank one', () => {
+    CUR.doc = 'd1'; S.doc = doc('Halo');
+    CUR.sheet = 's1';  // blank workbook
+    syncRecent(1000);
+    expect(st.RECENT.map((x) => [x.id, x.app, x.title, x.at])).toEqual([['d1', 'doc', 'Halo', 1000]]);
+    expect(st.RECENT[0].data).toBe(S.doc);
+  });
+
+  it('an item emptied by the user leaves the list and is dropped; one never changed stays', () => {
+    setRecent([item('d1', 10), item('d2', 20)]);
+    CUR.doc = 'd1'; S.doc = doc(''); DIRTY.doc = true;
+    syncRecent(1000);
+    expect(st.RECENT.map((x) => x.id)).toEqual(['d2']);
+    expect([...DROP]).toEqual(['d1']);
+    expect(DIRTY.doc).toBe(false);
+  });
+
+  it('bumps at only when changed, recomputes the title, sorts newest first', () => {
+    setRecent([item('a', 30), item('b', 20)]);
+    CUR.doc = 'b'; S.doc = doc('baru');
+    syncRecent(1000);
+    expect(st.RECENT.map((x) => [x.id, x.at, x.title])).toEqual([['a', 30, ''], ['b', 20, 'baru']]);
+    DIRTY.doc = true;
+    syncRecent(2000);
+    expect(st.RECENT.map((x) => [x.id, x.at])).toEqual([['b', 2000], ['a', 30]]);
+  });
+
+  it('keeps the 25 newest plus every item open in a tab', () => {
+    setRecent(Array.from({ length: 30 }, (_, i) => item('i' + i, 1000 - i)));
+    OPEN.doc = ['i29']; CUR.doc = 'i28'; S.doc = doc('i28');
+    syncRecent();
+    const ids = st.RECENT.map((x) => x.id);
+    expect(ids).toHaveLength(27);
+    expect(ids.slice(0, 25)).toEqual(Array.from({ length: 25 }, (_, i) => 'i' + i));
+    expect(ids).toContain('i28');
+    expect(ids).toContain('i29');
+  });
+
+  it('the full form holds schema, front tool and the list', () => {
+    CUR.doc = 'd1'; S.doc = doc('x'); S.app = 'sheet';
+    expect(JSON.parse(stateJSON())).toEqual({ schema: 3, app: 'sheet', recent: [{ id: 'd1', app: 'doc', title: 'x', at: expect.any(Number), data: doc('x') }] });
+  });
+});
+
+describe('change form', () => {
+  it('sends open and touched items, drops and clear; takes the marks and can put them back', () => {
+    setRecent([item('a', 5), item('b', 4), item('c', 3), item('t', 2)]);
+    CUR.doc = 'a'; OPEN.doc = ['a', 'b']; CUR.sheet = 'a';
+    S.doc = doc('a');
+    TOUCH.add('t'); DROP.add('gone'); CHANGE.clear = true;
+    expect(curIds()).toEqual(['a', 'b']);
+    const { text, undo } = deltaState();
+    const d = JSON.parse(text);
+    expect(d).toMatchObject({ schema: 3, delta: true, cur: ['a', 'b'], drop: ['gone'], clear: true });
+    expect(d.recent.map((x: Item) => x.id)).toEqual(['a', 'b', 't']);
+    expect([TOUCH.size, DROP.size, CHANGE.clear]).toEqual([0, 0, false]);
+    TOUCH.add('new');
+    undo();
+    expect([...TOUCH].sort()).toEqual(['new', 't']);
+    expect([...DROP]).toEqual(['gone']);
+    expect(CHANGE.clear).toBe(true);
+  });
+});
+
+describe('persist', () => {
+  it('browser mode writes the full form under "tulima-v1" and says so', async () => {
+    CUR.doc = 'd1'; S.doc = doc('x');
+    await persist();
+    expect(JSON.parse(mem.getItem(KEY)!).recent[0].id).toBe('d1');
+    expect(status).toEqual([SAVED_LOCAL]);
+  });
+
+  it('does nothing before start-up or when blocked', async () => {
+    S.doc = null;
+    await persist();
+    S.doc = doc('x');
+    st.blockPersist();
+    await persist();
+    expect(mem.m.size).toBe(0);
+  });
+
+  it('a failing write shows the status every time and the toast once', async () => {
+    mem.failWrites = true;
+    await persist();
+    await persist();
+    expect(status).toEqual([NOT_SAVED, NOT_SAVED]);
+    expect(toasts).toEqual([[SAVE_FAILED, 4500]]);
+  });
+
+  it('one write at a time: calls during a write share it and cause exactly one more write', async () => {
+    const gates: (() => void)[] = [];
+    const sent: string[] = [];
+    const fb = fakeBridge({ state_save: (a) => { sent.push(String(a.data)); return new Promise<void>((r) => gates.push(r)); } });
+    setShell(fb.bridge);
+    CUR.doc = 'd1'; S.doc = doc('satu');
+    const first = persist();
+    await tick();
+    S.doc = doc('dua');
+    const p2 = persist();
+    const p3 = persist();
+    expect(p2).toBe(first);
+    expect(p3).toBe(first);
+    expect(sent).toHaveLength(1);
+    S.doc = doc('tiga');
+    gates.shift()!();
+    await first;
+    await tick();
+    expect(sent).toHaveLength(2);
+    expect(JSON.parse(sent[1]).recent[0].title).toBe('tiga');
+    gates.shift()!();
+    await whenIdle();
+    expect(sent).toHaveLength(2);
+    expect(status).toEqual([SAVED_SHELL, SAVED_SHELL]);
+  });
+
+  it('multi-window: a failed write is followed by one that still carries the dropped ids', async () => {
+    let fail = true;
+    const sent: { drop: string[]; recent: Item[] }[] = [];
+    const fb = fakeBridge({ state_save: (a) => { sent.push(JSON.parse(String(a.data))); if (fail) throw new Error('Disk penuh'); } });
+    setShell(fb.bridge);
+    setFeatures(['multiwin']);
+    DROP.add('x1'); TOUCH.add('t1');
+    setRecent([item('t1', 1)]);
+    await persist();
+    expect(DROP.has('x1')).toBe(true);
+    fail = false;
+    await persist();
+    expect(sent.map((s) => s.drop)).toEqual([['x1'], ['x1']]);
+    expect(sent[1].recent.map((x) => x.id)).toEqual(['t1']);
+    expect(DROP.size + TOUCH.size).toBe(0);
+  });
+});
+
+describe('persistSoon', () => {
+  it('two edits 100 ms apart give one write, 700 ms after the second', async () => {
+    vi.useFakeTimers();
+    const save = vi.spyOn(mem, 'setItem');
+    VIEW.home = false; CUR.doc = 'd1'; S.doc = doc('x');
+    persistSoon();
+    vi.advanceTimersByTime(100);
+    persistSoon();
+    vi.advanceTimersByTime(699);
+    expect(save).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    expect(save).toHaveBeenCalledTimes(1);
+  });
+
+  it('marks the tool in front changed and unsaved, but not from the home screen', () => {
+    vi.useFakeTimers();
+    S.app = 'sheet';
+    persistSoon();
+    expect([DIRTY.sheet, UNSAVED.sheet]).toEqual([false, false]);
+    VIEW.home = false;
+    persistSoon();
+    expect([DIRTY.sheet, UNSAVED.sheet, DIRTY.doc]).toEqual([true, true, false]);
+  });
+});
+
+describe('refreshRecent', () => {
+  it('joins other windows\' items with this window\'s own, leaving out dropped ones', async () => {
+    const stored = { schema: 3, recent: [item('mine', 999, 'lama'), item('other', 50), item('dropped', 60)] };
+    // The write fails, so the drop has not reached the shell's list yet.
+    const fb = fakeBridge({ state_save: () => { throw new Error('gagal'); }, state_load: () => JSON.stringify(stored) });
+    setShell(fb.bridge);
+    setFeatures(['multiwin']);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    CUR.doc = 'mine'; S.doc = doc('baru');
+    setRecent([item('mine', 100, 'baru')]);
+    DROP.add('dropped');
+    const redraw = vi.fn();
+    provide({ redrawHome: redraw });
+    await refreshRecent();
+    expect(st.RECENT.map((x) => [x.id, x.title])).toEqual([['mine', 'baru'], ['other', 'other']]);
+    expect(redraw).toHaveBeenCalled();
+  });
+
+  it('a stored state of another schema, or an error, leaves the list as it was', async () => {
+    const fb = fakeBridge({ state_save: () => null, state_load: () => '{"schema":4,"recent":[]}' });
+    setShell(fb.bridge);
+    setFeatures(['multiwin']);
+    setRecent([item('a', 1)]);
+    await refreshRecent();
+    expect(st.RECENT.map((x) => x.id)).toEqual(['a']);
+    setShell(fakeBridge({ state_save: () => null, state_load: () => '{' }).bridge);
+    setFeatures(['multiwin']);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await refreshRecent();
+    expect(st.RECENT.map((x) => x.id)).toEqual(['a']);
+  });
+});

@@ -1,0 +1,215 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as st from '../../src/core/state';
+import { S, UNSAVED, resetState } from '../../src/core/state';
+import * as invm from '../../src/core/inv';
+import { setShell } from '../../src/core/inv';
+import { provide, type DialogSpec } from '../../src/core/hooks';
+import { GOT_IT, LOAD_FAILED, LOAD_FAILED_NOTE, backupTag, loadState, start } from '../../src/core/start';
+import { onBeforeUnload, onCloseRequested } from '../../src/core/lifecycle';
+import { persist, resetPersist } from '../../src/core/persist';
+import { NEWER } from '../../src/core/migrate';
+import { BACKUP_PREFIX, KEY, LEGACY_KEY } from '../../src/core/store';
+import { MemStorage, fakeBridge, type Handler } from './fakes';
+
+// The home screen is the interface kit's; here it only has to be called.
+vi.mock('../../src/core/home', () => ({ showHome: vi.fn() }));
+
+const TODAY = backupTag(0).slice(3);
+const V2 = JSON.stringify({ schema: 2, doc: { title: '', html: '<p>Surat lama</p>' }, sheet: { title: '' } });
+const V1 = JSON.stringify({ doc: { title: 'A', html: '<p>x</p>' } });
+const V3 = JSON.stringify({ schema: 3, app: 'doc', recent: [{ id: 'k', app: 'doc', title: '', at: 1, data: { title: '', html: '<p>ok</p>' } }] });
+const V4 = JSON.stringify({ schema: 4, recent: [] });
+
+let mem: MemStorage;
+let dialogs: DialogSpec[];
+
+beforeEach(() => {
+  resetState();
+  resetPersist();
+  setShell(null);
+  mem = new MemStorage();
+  vi.stubGlobal('localStorage', mem);
+  dialogs = [];
+  provide({ dialog: (d) => { dialogs.push(d); return Promise.resolve(0); }, status: () => {}, toast: () => {} });
+  delete window.__TULIMA_READY;
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => vi.unstubAllGlobals());
+
+describe('loading the stored state (browser mode)', () => {
+  it.each<[string, Record<string, string>, 'null' | 'state' | 'error', string[]]>([
+    ['first run', {}, 'null', []],
+    ['schema 3', { [KEY]: V3 }, 'state', []],
+    ['schema 2 is backed up, then migrated', { [KEY]: V2 }, 'state', [BACKUP_PREFIX + 'v2-' + TODAY]],
+    ['legacy key with schema 1', { [LEGACY_KEY]: V1 }, 'state', [BACKUP_PREFIX + 'v1-' + TODAY]],
+    ['current key wins over the legacy key', { [KEY]: V3, [LEGACY_KEY]: V1 }, 'state', []],
+    ['schema 4 is refused', { [KEY]: V4 }, 'error', []],
+    ['not JSON', { [KEY]: '{"schema":3,' }, 'error', []],
+  ])('%s', async (_n, stored, kind, backups) => {
+    for (const [k, v] of Object.entries(stored)) mem.m.set(k, v);
+    const before = new Map(mem.m);
+    const r = await loadState();
+    expect(r === null ? 'null' : 'state' in r ? 'state' : 'error').toBe(kind);
+    const added = [...mem.m.keys()].filter((k) => !before.has(k));
+    expect(added).toEqual(backups);
+    for (const k of added) expect(mem.m.get(k)).toBe(stored[KEY] ?? stored[LEGACY_KEY]);
+    for (const [k, v] of before) expect(mem.m.get(k)).toBe(v);
+    if (r && 'state' in r) expect((r.state as { schema: number }).schema).toBe(3);
+  });
+
+  it('the backup tag is v, the schema and the UTC date', () => {
+    expect(backupTag(2, new Date('2026-12-05T23:30:00-05:00'))).toBe('v2-2026-12-06');
+  });
+});
+
+describe('loading the stored state (shell mode)', () => {
+  it('a failing backup is a load error and nothing is migrated', async () => {
+    const fb = fakeBridge({ state_load: () => V2, state_backup: () => { throw new Error('Cadangan gagal ditulis'); } });
+    setShell(fb.bridge);
+    const r = await loadState();
+    expect(r && 'error' in r && r.error.message).toBe('Cadangan gagal ditulis');
+  });
+
+  it('backs up the text as loaded, tagged, before migrating', async () => {
+    const fb = fakeBridge({ state_load: () => V2, state_backup: () => null });
+    setShell(fb.bridge);
+    await loadState();
+    expect(fb.calls.find((c) => c.cmd === 'state_backup')?.args).toEqual({ data: V2, tag: 'v2-' + TODAY });
+  });
+
+  it('nothing stored reads as a first run', async () => {
+    setShell(fakeBridge({ state_load: () => null }).bridge);
+    expect(await loadState()).toBeNull();
+  });
+});
+
+describe('start-up', () => {
+  const shell = (over: Record<string, Handler> = {}, label = 'main') => {
+    const fb = fakeBridge({ app_info: () => ({ features: ['multiwin', 'notes', 'opendoc'] }), state_load: () => V3, bundle_ok: () => null, state_save: () => null, take_open_files: () => ['/a.docx'], ...over }, label);
+    setShell(fb.bridge);
+    return fb;
+  };
+
+  it('browser mode: blank tools, the stored list, the ready flag; no dialog', async () => {
+    mem.m.set(KEY, V3);
+    await start();
+    expect(S.doc).toEqual({ title: '', html: '<p><br></p>' });
+    expect(S.sheet?.sheets).toHaveLength(1);
+    expect(S.deck?.slides).toHaveLength(1);
+    expect(st.RECENT.map((x) => x.id)).toEqual(['k']);
+    expect(window.__TULIMA_READY).toBe(true);
+    expect(dialogs).toEqual([]);
+  });
+
+  it('shell mode: app_info sets the flags, the boot is confirmed after the ready flag', async () => {
+    const fb = shell();
+    let readyAtOk: boolean | undefined;
+    fb.bridge.invoke = ((orig) => (cmd: string, a?: unknown) => { if (cmd === 'bundle_ok') readyAtOk = window.__TULIMA_READY; return orig(cmd, a); })(fb.bridge.invoke);
+    await start();
+    expect([invm.MULTI, invm.OPENDOC, invm.MOBILE]).toEqual([true, true, false]);
+    expect(fb.names().slice(0, 3)).toEqual(['app_info', 'state_load', 'bundle_ok']);
+    expect(readyAtOk).toBe(true);
+    // Nothing opens files yet, so they stay pending in the shell.
+    expect(fb.names()).not.toContain('take_open_files');
+  });
+
+  it('pending files are handed to the open flow when it exists', async () => {
+    const fb = shell();
+    const opened: string[][] = [];
+    provide({ openFiles: async (p) => { opened.push(p); } });
+    await start();
+    provide({ openFiles: null });
+    expect(fb.names()).toContain('take_open_files');
+    expect(opened).toEqual([['/a.docx']]);
+  });
+
+  it('a failing app_info means single-window behaviour', async () => {
+    shell({ app_info: () => { throw new Error('x'); } });
+    await start();
+    expect(invm.MULTI).toBe(false);
+    expect(window.__TULIMA_READY).toBe(true);
+  });
+
+  it('a sticky-note window runs none of this', async () => {
+    const sticky = vi.fn();
+    provide({ startSticky: sticky });
+    const fb = shell({}, 'sticky-abc_1');
+    await start();
+    expect(sticky).toHaveBeenCalled();
+    expect(fb.calls).toEqual([]);
+    expect(S.doc).toBeNull();
+  });
+
+  it('schema 4: the dialog shows, and no write ever happens, edits and unload included', async () => {
+    mem.m.set(KEY, V4);
+    await start();
+    expect(dialogs).toEqual([{ title: LOAD_FAILED, body: NEWER + '\n\n' + LOAD_FAILED_NOTE, buttons: [GOT_IT] }]);
+    expect(st.persistBlocked).toBe(true);
+    S.doc = { title: '', html: '<p>baru</p>' };
+    st.CUR.doc = 'n1';
+    st.DIRTY.doc = true;
+    await persist();
+    onBeforeUnload(new Event('beforeunload') as BeforeUnloadEvent);
+    expect(mem.m.get(KEY)).toBe(V4);
+    expect(mem.m.size).toBe(1);
+  });
+});
+
+describe('window close', () => {
+  const setup = (over: Record<string, Handler> = {}) => {
+    const fb = fakeBridge({ state_save: () => null, quit_cancel: () => null, keep_running: () => false, ...over });
+    setShell(fb.bridge);
+    S.doc = { title: '', html: '<p>x</p>' };
+    st.CUR.doc = 'd';
+    return fb;
+  };
+
+  it('cancelling the question keeps the window and sends quit_cancel', async () => {
+    const fb = setup();
+    UNSAVED.doc = true;
+    provide({ confirmClose: async () => false });
+    await onCloseRequested();
+    expect(fb.win.shown).toBe(1);
+    expect(fb.names()).toEqual(['quit_cancel']);
+    expect(fb.win.closed).toBe(0);
+  });
+
+  it('confirmed: writes, then closes', async () => {
+    const fb = setup();
+    provide({ confirmClose: async () => true, notesAvailable: () => false });
+    await onCloseRequested();
+    expect(fb.names()).toEqual(['state_save']);
+    expect(fb.win.closed).toBe(1);
+  });
+
+  it('with reminders pending the shell keeps the process: the window hides', async () => {
+    const fb = setup({ keep_running: () => true });
+    provide({ confirmClose: async () => true, notesAvailable: () => true });
+    await onCloseRequested();
+    expect(fb.names()).toEqual(['state_save', 'keep_running']);
+    expect([fb.win.hidden, fb.win.closed]).toEqual([1, 0]);
+  });
+
+  it('a failing write or keep_running does not stop the close', async () => {
+    const fb = setup({ state_save: () => { throw new Error('x'); }, keep_running: () => { throw new Error('y'); } });
+    provide({ confirmClose: async () => true, notesAvailable: () => true });
+    await onCloseRequested();
+    expect(fb.win.closed).toBe(1);
+  });
+});
+
+describe('page unload (browser mode)', () => {
+  it('writes at once and asks before leaving work unsaved to a file', () => {
+    S.doc = { title: '', html: '<p>x</p>' };
+    st.CUR.doc = 'd';
+    const e = new Event('beforeunload', { cancelable: true }) as BeforeUnloadEvent;
+    onBeforeUnload(e);
+    expect(JSON.parse(mem.m.get(KEY)!).recent).toHaveLength(1);
+    expect(e.defaultPrevented).toBe(false);
+    UNSAVED.doc = true;
+    const e2 = new Event('beforeunload', { cancelable: true }) as BeforeUnloadEvent;
+    onBeforeUnload(e2);
+    expect(e2.defaultPrevented).toBe(true);
+  });
+});
