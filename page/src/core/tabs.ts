@@ -76,6 +76,7 @@ export function setApp(a: App): void {
   f.brandTool.textContent = HEADNAME[a];
   setWindowTitle('Tulima ' + HEADNAME[a]);
   f.fname.value = (S[a] as AnyData).title ?? '';
+  f.statusL.textContent = '';
   toolMenubar(a);
   renderFtabs();
   requestAnimationFrame(() => { if (S.app === a && !VIEW.home && !VIEW.notes) { try { shownHooks[a]?.(); } catch (e) { console.error(e); } } });
