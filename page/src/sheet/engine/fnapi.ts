@@ -15,7 +15,7 @@
 // thrown exception into "#VALUE!", a non-finite number into "#NUM!" and a text longer
 // than 32767 characters into "#VALUE!". Bodies return errors as values (`ERR.*`) and do
 // their own conversions with `num`, `str`, `truthy`, `cmpv`, `lit`.
-// A lazy body must not catch exceptions thrown by `cx.ev`/`cx.ev1`: the evaluator uses them
+// A body must not catch exceptions thrown by `cx.ev`, `cx.ev1` or `cx.cell`: the evaluator uses them
 // to suspend very deep chains of cells and resume them without recursion.
 //
 // Per-pass caches: `cx.memo(key, build)` keeps whatever `build` returns until the next

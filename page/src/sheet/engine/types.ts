@@ -90,7 +90,11 @@ export class RangeV {
     return row[j];
   }
   /// Top-left value, BLANK when the range has no cells.
-  first(): Value { return this.h > 0 ? this.at(0, 0) : null; }
+  first(): Value {
+    if (this.h === 0) return null;
+    if (this._rows === null && this.load) return this.load(this.sh, this.r1, this.c1, this.r1, this.c1)[0][0];
+    return this.at(0, 0);
+  }
   /// Visits every cell row by row; return true from `fn` to stop early.
   each(fn: (v: Value, i: number, j: number) => boolean | void): void {
     const rs = this.rows();

@@ -1,0 +1,349 @@
+// Lazy evaluation of cell values with a memo per pass.
+//
+// There is no dependency graph: a pass starts with an empty memo and computes the cells
+// asked for, and through them every cell they read, once each. A cell under computation
+// that is reached again gives "#CIRC!".
+//
+// Deep chains (A2 = A1 + 1, ... 100 000 cells) must not overflow the JS stack. Nested cell
+// computations spend a depth budget (the tree depth of each formula on the stack); a cell
+// that would overrun it is not computed in place: the evaluator unwinds with `Suspend`,
+// computes that cell first from an explicit stack, and then retries the cell that needed
+// it, which now finds the value in the memo. Cells waiting on that stack count as under
+// computation, so cycles of any length still end in "#CIRC!".
+import { lookupFn, type FnCtx } from './fnapi';
+import { MAX_RANGE_CELLS } from './limits';
+import { curWb, type Cell, type Sheet, type Workbook } from './model';
+import { parseEntry } from './parser';
+import { ERR, FErr, RangeV, type Node, type Result, type Value } from './types';
+import { MAX_TEXT, cmpv, lit, num, one, str } from './values';
+
+/// Depth budget of nested cell computations on the JS stack (tree depth units).
+const BUDGET = 1200;
+/// Ranges at least this big are shared within a pass.
+const SHARE_RANGE = 32;
+
+/// Parsed tree of each formula cell, kept with the text it came from: a pass over many
+/// distinct formulas (relative references make most texts unique) parses each only once.
+const TREES = new WeakMap<Cell, { src: string; n: Node; d: number }>();
+
+/// Unwinds the JS stack to have cell (s, r, c) computed from the explicit stack first.
+class Suspend {
+  constructor(readonly s: number, readonly r: number, readonly c: number) {}
+}
+
+/// Memo key of a cell within its sheet; small integers for columns below 1024.
+function keyOf(r: number, c: number): number {
+  return c < 1024 ? r * 1024 + c : -(r * 32768 + c) - 1;
+}
+
+/// The context a function body receives; one per formula cell being computed.
+class Ctx implements FnCtx {
+  constructor(private readonly calc: Calc, readonly sheet: number, readonly row: number, readonly col: number) {}
+  ev(node: Node): Result { return this.calc.ev(node, this); }
+  ev1(node: Node): Value { return one(this.calc.ev(node, this)); }
+  memo<T>(key: string, build: () => T): T { return this.calc.memo(key, build); }
+  cell(sheet: number, r: number, c: number): Value { return this.calc.cellVal(sheet, r, c); }
+}
+
+/// Counters of the current pass (for benchmarks and tests).
+export interface CalcStats { formulas: number; suspends: number; rangesShared: number }
+
+/// Evaluator bound to one workbook.
+export class Calc {
+  private vals: Map<number, Value>[] = [];
+  private busy: Set<number>[] = [];
+  private depth = 0;
+  private ranges = new Map<string, Value[][]>();
+  private store = new Map<string, unknown>();
+  private names: Map<string, number> | null = null;
+  readonly stats: CalcStats = { formulas: 0, suspends: 0, rangesShared: 0 };
+  private readonly load = (s: number, r1: number, c1: number, r2: number, c2: number) => this.loadRange(s, r1, c1, r2, c2);
+
+  constructor(public wb: Workbook) {}
+
+  /// Starts a new pass: forgets every computed value, shared range and per-pass cache.
+  newPass(): void {
+    this.vals = [];
+    this.busy = [];
+    this.ranges.clear();
+    this.store.clear();
+    this.names = null;
+    this.stats.formulas = this.stats.suspends = this.stats.rangesShared = 0;
+  }
+
+  /// Per-pass cache for function bodies (lookup indexes and the like).
+  memo<T>(key: string, build: () => T): T {
+    if (this.store.has(key)) return this.store.get(key) as T;
+    const v = build();
+    this.store.set(key, v);
+    return v;
+  }
+
+  /// Index of the sheet named `name` without regard to case, or -1.
+  sheetOf(name: string): number {
+    let m = this.names;
+    if (m === null) {
+      m = this.names = new Map();
+      this.wb.sheets.forEach((sh, i) => { const u = sh.name.toUpperCase(); if (!m!.has(u)) m!.set(u, i); });
+    }
+    return m.get(name.toUpperCase()) ?? -1;
+  }
+
+  /// Value of a cell, computed at most once per pass.
+  cellVal(s: number, r: number, c: number): Value {
+    return this.depth > 0 ? this.val(s, r, c) : this.drive(s, r, c);
+  }
+
+  /// Value of a formula text (without "=") evaluated as if it stood in cell (s, r, c)
+  /// without storing anything for that cell (conditional formats, validation, charts).
+  evalText(src: string, s: number, r = -1, c = -1): Value {
+    const p = parseEntry(src);
+    for (;;) {
+      try {
+        return this.top(p.n, s, r, c);
+      } catch (e) {
+        if (!(e instanceof Suspend)) return ERR.ERROR;
+        this.drive(e.s, e.r, e.c);
+      }
+    }
+  }
+
+  private memoOf(s: number): Map<number, Value> {
+    return this.vals[s] ?? (this.vals[s] = new Map());
+  }
+
+  private busyOf(s: number): Set<number> {
+    return this.busy[s] ?? (this.busy[s] = new Set());
+  }
+
+  /// Computes a cell from an explicit stack so that chains of any length finish.
+  private drive(s: number, r: number, c: number): Value {
+    try {
+      return this.val(s, r, c);
+    } catch (e) {
+      if (!(e instanceof Suspend)) throw e;
+      const stack: Suspend[] = [new Suspend(s, r, c), e];
+      this.busyOf(s).add(keyOf(r, c));
+      while (stack.length) {
+        const t = stack[stack.length - 1];
+        const k = keyOf(t.r, t.c);
+        if (this.memoOf(t.s).has(k)) { stack.pop(); this.busyOf(t.s).delete(k); continue; }
+        this.busyOf(t.s).delete(k);
+        try {
+          this.val(t.s, t.r, t.c);
+          stack.pop();
+        } catch (e2) {
+          if (!(e2 instanceof Suspend)) throw e2;
+          this.stats.suspends++;
+          this.busyOf(t.s).add(k);
+          stack.push(e2);
+        }
+      }
+      return this.memoOf(s).get(keyOf(r, c)) ?? null;
+    }
+  }
+
+  private val(s: number, r: number, c: number): Value {
+    const k = keyOf(r, c);
+    const m = this.vals[s];
+    if (m !== undefined) {
+      const v = m.get(k);
+      if (v !== undefined) return v;
+    }
+    const b = this.busy[s];
+    if (b !== undefined && b.has(k)) return ERR.CIRC;
+    const sh: Sheet | undefined = this.wb.sheets[s];
+    const cell = sh === undefined ? undefined : sh.cells[r + ',' + c];
+    return cell === undefined ? null : this.compute(s, r, c, k, cell);
+  }
+
+  /// `val` for a cell whose record is already at hand.
+  private cellIn(s: number, r: number, c: number, cell: Cell): Value {
+    const k = keyOf(r, c);
+    const m = this.vals[s];
+    if (m !== undefined) {
+      const v = m.get(k);
+      if (v !== undefined) return v;
+    }
+    const b = this.busy[s];
+    if (b !== undefined && b.has(k)) return ERR.CIRC;
+    return this.compute(s, r, c, k, cell);
+  }
+
+  private compute(s: number, r: number, c: number, k: number, cell: Cell): Value {
+    const raw = cell.v;
+    let v: Value;
+    if (typeof raw !== 'string' || raw === '') return null;
+    if (raw.charCodeAt(0) === 61 && raw.length > 1) {
+      let p = TREES.get(cell);
+      if (p === undefined || p.src !== raw) {
+        const e = parseEntry(raw.slice(1));
+        TREES.set(cell, p = { src: raw, n: e.n, d: e.d });
+      }
+      const cost = p.d + 4;
+      if (this.depth > 0 && this.depth + cost > BUDGET) throw new Suspend(s, r, c);
+      const busy = this.busyOf(s);
+      busy.add(k);
+      this.depth += cost;
+      this.stats.formulas++;
+      try {
+        v = this.top(p.n, s, r, c);
+      } catch (e) {
+        if (e instanceof Suspend) throw e;
+        v = ERR.ERROR;
+      } finally {
+        busy.delete(k);
+        this.depth -= cost;
+      }
+    } else {
+      v = cell.s !== undefined && cell.s.nf === 'txt' ? raw : lit(raw);
+    }
+    this.memoOf(s).set(k, v);
+    return v;
+  }
+
+  /// A cell's result: a range gives its top-left value, empty gives 0.
+  private top(n: Node, s: number, r: number, c: number): Value {
+    const res = this.ev(n, new Ctx(this, s, r, c));
+    const v = res instanceof RangeV ? res.first() : res;
+    return v === null ? 0 : v;
+  }
+
+  private loadRange(s: number, r1: number, c1: number, r2: number, c2: number): Value[][] {
+    if (r1 === r2 && c1 === c2) return [[this.val(s, r1, c1)]];
+    const big = (r2 - r1 + 1) * (c2 - c1 + 1) >= SHARE_RANGE;
+    const key = big ? s + '!' + r1 + ',' + c1 + ':' + r2 + ',' + c2 : '';
+    if (big) {
+      const had = this.ranges.get(key);
+      if (had !== undefined) { this.stats.rangesShared++; return had; }
+    }
+    const cells = this.wb.sheets[s].cells;
+    const rows: Value[][] = new Array(r2 - r1 + 1);
+    for (let r = r1; r <= r2; r++) {
+      const row: Value[] = new Array(c2 - c1 + 1);
+      for (let c = c1; c <= c2; c++) {
+        // Empty cells are the common case in wide ranges: no memo entry for them.
+        const cell = cells[r + ',' + c];
+        row[c - c1] = cell === undefined || cell.v === '' ? null : this.cellIn(s, r, c, cell);
+      }
+      rows[r - r1] = row;
+    }
+    if (big) this.ranges.set(key, rows);
+    return rows;
+  }
+
+  private sheetFor(sh: string | null, cx: Ctx): number {
+    return sh === null ? cx.sheet : this.sheetOf(sh);
+  }
+
+  /// Evaluates a node; ranges stay ranges.
+  ev(n: Node, cx: Ctx): Result {
+    switch (n.k) {
+      case 'num': case 'str': case 'bool': case 'err': return n.v;
+      case 'blank': return null;
+      case 'ref': {
+        const s = this.sheetFor(n.sh, cx);
+        return s < 0 ? ERR.REF : this.val(s, n.r, n.c);
+      }
+      case 'rng': {
+        const s = this.sheetFor(n.sh, cx);
+        if (s < 0) return ERR.REF;
+        const last = this.wb.sheets[s].rows - 1;
+        const r2 = Math.min(n.r2, last);
+        if (r2 < n.r1) return new RangeV(s, n.r1, n.c1, n.r1 - 1, n.c2, this.load);
+        if ((r2 - n.r1 + 1) * (n.c2 - n.c1 + 1) > MAX_RANGE_CELLS) return ERR.REF;
+        return new RangeV(s, n.r1, n.c1, r2, n.c2, this.load);
+      }
+      case 'neg': case 'pct': {
+        const x = num(one(this.ev(n.a, cx)));
+        if (x instanceof FErr) return x;
+        return n.k === 'neg' ? -x : x / 100;
+      }
+      case 'bin': return this.bin(n.op, one(this.ev(n.a, cx)), one(this.ev(n.b, cx)));
+      case 'call': return this.call(n.name, n.args, cx);
+    }
+  }
+
+  private bin(op: string, a: Value, b: Value): Value {
+    if (a instanceof FErr) return a;
+    if (b instanceof FErr) return b;
+    switch (op) {
+      case '&': {
+        const t = str(a) + str(b);
+        return t.length > MAX_TEXT ? ERR.VALUE : t;
+      }
+      case '=': return cmpv(a, b) === 0;
+      case '<>': return cmpv(a, b) !== 0;
+      case '<': return cmpv(a, b) < 0;
+      case '>': return cmpv(a, b) > 0;
+      case '<=': return cmpv(a, b) <= 0;
+      case '>=': return cmpv(a, b) >= 0;
+    }
+    const x = typeof a === 'number' ? a : num(a);
+    if (x instanceof FErr) return x;
+    const y = typeof b === 'number' ? b : num(b);
+    if (y instanceof FErr) return y;
+    let z: number;
+    switch (op) {
+      case '+': z = x + y; break;
+      case '-': z = x - y; break;
+      case '*': z = x * y; break;
+      case '/': if (y === 0) return ERR.DIV0; z = x / y; break;
+      default: z = Math.pow(x, y);
+    }
+    return Number.isFinite(z) ? z : ERR.NUM;
+  }
+
+  private call(name: string, nodes: Node[], cx: Ctx): Result {
+    const row = lookupFn(name);
+    if (row === undefined) return ERR.NAME;
+    if (nodes.length < row.min || nodes.length > row.max) return ERR.VALUE;
+    let res: Result;
+    if (row.lazy) {
+      try {
+        res = row.fn(nodes, cx);
+      } catch (e) {
+        if (e instanceof Suspend) throw e;
+        return ERR.VALUE;
+      }
+    } else {
+      const args: Result[] = new Array(nodes.length);
+      for (let i = 0; i < nodes.length; i++) {
+        const a = nodes[i].k === 'blank' ? null : this.ev(nodes[i], cx);
+        // Read ranges before the body runs, so a body never sees the evaluator unwind.
+        if (a instanceof RangeV) a.rows();
+        args[i] = a;
+      }
+      try {
+        res = row.fn(args, cx);
+      } catch (e) {
+        if (e instanceof Suspend) throw e;
+        return ERR.VALUE;
+      }
+    }
+    if (typeof res === 'number') return Number.isFinite(res) ? res : ERR.NUM;
+    if (typeof res === 'string') return res.length > MAX_TEXT ? ERR.VALUE : res;
+    return res === undefined ? ERR.VALUE : res;
+  }
+}
+
+// ---- The sheet tool's evaluator ------------------------------------------------------
+
+let CALC: Calc | null = null;
+
+/// The evaluator of a workbook; kept while the same workbook object is asked for.
+export function calcFor(wb: Workbook): Calc {
+  if (CALC === null || CALC.wb !== wb) CALC = new Calc(wb);
+  return CALC;
+}
+
+/// Empties the memo of computed values (start of every repaint and bulk read).
+export function resetMemo(): void {
+  CALC?.newPass();
+}
+
+/// Value of a cell of the workbook being edited, through the memo of the current pass.
+export function cellVal(s: number, r: number, c: number): Value {
+  const wb = curWb();
+  return wb ? calcFor(wb).cellVal(s, r, c) : null;
+}

@@ -1,0 +1,16 @@
+// The spreadsheet engine's public face: model, formula language, evaluator, input and display.
+// Importing it registers the function library.
+import './functions/index';
+
+export * from './types';
+export * from './model';
+export * from './values';
+export * from './dates';
+export { tokenize, TokError, type Tok } from './tokenizer';
+export { parseF, parseEntry, clearParseCache, parseCacheSize, PARSE_CACHE_MAX, MAX_TREE_DEPTH } from './parser';
+export { Calc, calcFor, cellVal, resetMemo, type CalcStats } from './evaluator';
+export { mapRefs, shiftF, renameRefs, insDelF, movePos, type RefInfo, type RefOut, type RefMapper, type InsDel } from './refs';
+export { normInput, parseDateInput, parseTimeInput, storeInput, editTxt, MONTHS_ID, type Normed } from './input';
+export { disp, fmtGrouped, fmtGeneral, fmtDate, fmtDateLong, fmtTime } from './display';
+export { FUNCS, ALIASES, lookupFn, canonName, registerFunctions, registerAliases } from './fnapi';
+export type { FnRow, FnCtx, FnCat, Arg } from './fnapi';
