@@ -3,16 +3,16 @@
 import { expect } from 'vitest';
 import '../../../src/sheet/engine/functions/index';
 import { Calc } from '../../../src/sheet/engine/evaluator';
-import { newSheet, type Workbook } from '../../../src/sheet/engine/model';
+import { newSheet, type Cell, type Workbook } from '../../../src/sheet/engine/model';
 import { FErr, type Value } from '../../../src/sheet/engine/types';
 import type { Expected } from './fixtures';
 
 /// Column where formulas under test are placed, right of any grid.
 const FCOL = 40;
 
-/// A workbook of one sheet holding `grid` (row by row from A1); `extra` adds cells by address
-/// ("r,c" keys), e.g. with a number format.
-export function book(grid: string[][], extra: Record<string, { v: string; n?: string }> = {}) {
+/// A workbook of one sheet holding `grid` (row by row from A1); `extra` adds cells by their
+/// "row,col" keys, e.g. with the text number format (`{ v: '5', s: { nf: 'txt' } }`).
+export function book(grid: string[][], extra: Record<string, Cell> = {}) {
   const sh = newSheet('Lembar1');
   grid.forEach((row, r) => row.forEach((v, c) => { if (v !== '') sh.cells[r + ',' + c] = { v }; }));
   Object.assign(sh.cells, extra);
