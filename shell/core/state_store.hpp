@@ -1,0 +1,74 @@
+// The work-state store: "state.json" with one previous generation, dated backups in
+// "cadangan", and the merge of each window's change form into the one stored list.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "core/context.hpp"
+#include "core/result.hpp"
+
+namespace tulima {
+
+namespace state_files {
+inline constexpr const char* kCurrent = "state.json";
+inline constexpr const char* kPrevious = "state.prev.json";
+inline constexpr const char* kBackupFolder = "cadangan";
+inline constexpr std::size_t kMaxBackups = 10;
+inline constexpr std::size_t kMaxUnclaimed = 40;  // items no window has open
+}  // namespace state_files
+
+inline constexpr const char* kInvalidData = "Data tidak valid";
+
+// The stored text of "state.json", else of "state.prev.json", when it is one JSON value.
+std::optional<std::string> state_load(const std::filesystem::path& data_folder);
+
+// Stores `data` sent by window `label`: a full form byte for byte, a change form
+// ({"delta": true, …}) merged into the stored list. Takes the work-state lock.
+Status state_save(ShellContext& ctx, const std::string& label, std::string_view data);
+
+// Writes `data` unchecked to cadangan/state-<clean tag>.json and keeps the newest 10 entries.
+Status state_backup(const std::filesystem::path& data_folder, std::string_view data, std::string_view tag);
+
+// ASCII letters, digits and "-" of the tag, in order, at most 40.
+std::string clean_backup_tag(std::string_view tag);
+
+// Replaces the claims of window `label`.
+void claim(ShellContext& ctx, const std::string& label, std::vector<std::string> ids);
+
+// Another window (not `label`) that claims `id`.
+std::optional<std::string> claim_owner(ShellContext& ctx, const std::string& label, const std::string& id);
+
+// ----- the merge itself, apart from files and locks -----
+
+// One work item, kept as its compact JSON text so a merge never re-serialises the
+// items it only carries over.
+struct StateItem {
+  std::string id;   // `id` when it is a text, else ""
+  double at = 0;    // `at` when it is a number, else 0
+  std::string text;
+};
+
+// A stored state taken apart; `recent` is nullopt when the member is not an array.
+struct StoredState {
+  nlohmann::json schema;  // null when absent
+  nlohmann::json app;     // null when absent
+  std::optional<std::vector<StateItem>> recent;
+};
+
+StateItem make_state_item(const nlohmann::json& item);
+StoredState split_stored_state(nlohmann::json&& state);  // any JSON value
+
+// Merges a change-form request into `stored` (nullopt = no stored state). `claimed` is the
+// union of every window's claims. The result always has a `recent` list.
+StoredState merge_change_form(const nlohmann::json& request, std::optional<StoredState> stored,
+                              const std::unordered_set<std::string>& claimed);
+
+// The compact text {"schema":…,"app":…,"recent":[…]} of a merged state.
+std::string stored_state_text(const StoredState& state);
+
+}  // namespace tulima
