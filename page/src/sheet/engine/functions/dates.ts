@@ -31,8 +31,11 @@ export function datedif(start: number, end: number, unit: DatedifUnit): number |
     case 'MD': {
       const d = b.d - a.d;
       if (d >= 0) return d;
+      // Days since the start day in the month before the end date, cut to that month's
+      // length (31 January → 28 February), so the count never goes negative.
       const pm = b.m === 1 ? 12 : b.m - 1, py = b.m === 1 ? b.y - 1 : b.y;
-      return d + daysIn(py, pm);
+      const len = daysIn(py, pm);
+      return b.d + len - Math.min(a.d, len);
     }
     case 'YD': {
       let diff = end - dateSerial(b.y, a.m, a.d);
