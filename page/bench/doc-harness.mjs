@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { createHash } from 'node:crypto';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.join(here, '..');
@@ -38,9 +39,11 @@ export async function buildHarness() {
   });
   let js = '', css = '';
   for (const f of out.outputFiles) { if (f.path.endsWith('.js')) js += f.text; else css += f.text; }
+  js = js.replace(/<\/(script)/gi, '<\\/$1');
   const tpl = await readFile(path.join(root, 'src', 'index.html'), 'utf8');
-  const html = tpl.replace('<!--STYLE-->', () => `<style>${css}</style>`)
-    .replace('<!--SCRIPT-->', () => `<script>${js.replace(/<\/(script)/gi, '<\\/$1')}</script>`);
+  const hash = `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
+  const html = tpl.replace('%SCRIPT_HASH%', hash).replace('<!--STYLE-->', () => `<style>${css}</style>`)
+    .replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
   const dir = await mkdtemp(path.join(tmpdir(), 'tulima-doc-'));
   const file = path.join(dir, 'index.html');
   await writeFile(file, html);

@@ -67,6 +67,8 @@ function tidyStyles(): void {
 
 /** Size chosen while the selection was empty: applied to the placeholder once typing creates it. */
 let pendingPt = 0;
+/** True while `setFontSize` runs: the editing command's own input event must not touch the placeholder. */
+let sizing = false;
 
 /** Font size in points over the selection: one span, no `font` elements, no inner sizes. */
 export function setFontSize(pt: number): void {
@@ -74,7 +76,8 @@ export function setFontSize(pt: number): void {
   if (!page) return;
   restoreSel();
   document.execCommand('styleWithCSS', false, 'false');
-  document.execCommand('fontSize', false, '7');
+  sizing = true;
+  try { document.execCommand('fontSize', false, '7'); } finally { sizing = false; }
   const spans = fixFontSize(page, pt);
   document.execCommand('styleWithCSS', false, 'true');
   if (spans.length) {
@@ -92,7 +95,7 @@ export function setFontSize(pt: number): void {
 /** After typing: a placeholder left by a size chosen at an empty selection becomes its span. */
 export function fixPendingSize(): void {
   const page = ED.page;
-  if (!page || !page.querySelector('font[size="7"]')) return;
+  if (sizing || !page || !page.querySelector('font[size="7"]')) return;
   const spans = fixFontSize(page, pendingPt || 12);
   const last = spans[spans.length - 1];
   if (last) {

@@ -54,14 +54,10 @@ export function findNext(): boolean {
   const page = ED.page, q = F.q?.value || '';
   if (!page || !q) return false;
   const ix = textIndex(page);
-  const s = document.getSelection();
+  // The find field has the focus, so the page's selection is the one last remembered.
+  const ref = pageRange() || ED.savedRange;
   let from = 0;
-  if (s && s.rangeCount) {
-    const r = s.getRangeAt(0);
-    if (r.endContainer.nodeType === 3 && page.contains(r.endContainer)) from = Math.max(0, offsetOf(ix, r.endContainer, r.endOffset));
-  } else if (ED.savedRange && ED.savedRange.endContainer.nodeType === 3) {
-    from = Math.max(0, offsetOf(ix, ED.savedRange.endContainer, ED.savedRange.endOffset));
-  }
+  if (ref && ref.endContainer.nodeType === 3 && page.contains(ref.endContainer)) from = Math.max(0, offsetOf(ix, ref.endContainer, ref.endOffset));
   const m = findIn(ix.text, q, matchCase(), from);
   if (!m) { toast('Tidak ditemukan: ' + q); return false; }
   const a = locate(ix, m[0])!, b = locate(ix, m[1], true)!;

@@ -1,0 +1,291 @@
+// Document editor in a real engine: typing, editing commands, dialogs, pictures, tables, find and replace.
+// Each test gets a fresh page showing one new document; `window.__doc` is the test page's handle on the editor.
+import type { Page } from 'playwright-core';
+
+type DocHandle = Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
+declare global { interface Window { __doc: DocHandle } }
+
+export type DocTest = [name: string, run: (page: Page) => Promise<void>];
+
+function eq(a: unknown, b: unknown, what: string): void {
+  const x = JSON.stringify(a), y = JSON.stringify(b);
+  if (x !== y) throw new Error(`${what}: expected ${y}, got ${x}`);
+}
+function ok(v: unknown, what: string): void { if (!v) throw new Error(what); }
+
+const html = (p: Page) => p.evaluate(() => document.querySelector('.dpage')!.innerHTML);
+const setHTML = (p: Page, h: string) => p.evaluate((h) => { const pg = document.querySelector('.dpage') as HTMLElement; pg.innerHTML = h; pg.focus(); }, h);
+/** Selects text inside the page: from the n-th occurrence of `from` text node content offsets. */
+const selectText = (p: Page, text: string) => p.evaluate((text) => {
+  const pg = document.querySelector('.dpage')!;
+  const w = document.createTreeWalker(pg, NodeFilter.SHOW_TEXT);
+  const nodes: Text[] = []; let all = '';
+  for (let n = w.nextNode(); n; n = w.nextNode()) { nodes.push(n as Text); all += (n as Text).data; }
+  const i = all.indexOf(text);
+  if (i < 0) throw new Error('no ' + text);
+  const at = (off: number, end: boolean) => {
+    let acc = 0;
+    for (const n of nodes) { if (off < acc + n.data.length || (end && off === acc + n.data.length)) return [n, off - acc] as const; acc += n.data.length; }
+    throw new Error('offset');
+  };
+  const [a, ao] = at(i, false), [b, bo] = at(i + text.length, true);
+  const r = document.createRange(); r.setStart(a, ao); r.setEnd(b, bo);
+  (pg as HTMLElement).focus();
+  const s = getSelection()!; s.removeAllRanges(); s.addRange(r);
+}, text);
+const caretIn = (p: Page, sel: string) => p.evaluate((sel) => {
+  const c = document.querySelector('.dpage ' + sel)!;
+  (document.querySelector('.dpage') as HTMLElement).focus();
+  const r = document.createRange(); r.selectNodeContents(c); r.collapse(true);
+  const s = getSelection()!; s.removeAllRanges(); s.addRange(r);
+}, sel);
+const toastText = (p: Page) => p.evaluate(() => document.querySelector('.toast')?.textContent || '');
+
+export const tests: DocTest[] = [
+  ['a new document is one empty paragraph and Enter makes paragraphs', async (p) => {
+    eq(await html(p), '<p><br></p>', 'new document');
+    await p.click('.dpage');
+    await p.keyboard.type('Satu');
+    await p.keyboard.press('Enter');
+    await p.keyboard.type('Dua');
+    eq(await html(p), '<p>Satu</p><p>Dua</p>', 'after Enter');
+  }],
+
+  ['a change marks the document unsaved at once and saves 300 ms later', async (p) => {
+    await p.click('.dpage');
+    await p.keyboard.type('x');
+    eq(await p.evaluate(() => [window.__doc.UNSAVED.doc, window.__doc.DIRTY.doc]), [true, true], 'marks at once');
+    await p.waitForFunction(() => /1 kata · 1 karakter/.test(document.querySelector('.dcount')?.textContent || ''), null, { timeout: 3000 });
+    await p.evaluate(() => window.__doc.editor.syncDoc());
+    eq(await p.evaluate(() => window.__doc.S.doc.html), '<p>x</p>', 'synced html');
+  }],
+
+  ['font size over mixed sizes gives one span and no font elements', async (p) => {
+    await setHTML(p, '<p>a<span style="font-size: 10pt">bb</span><span style="font-size: 18pt">cc</span>d</p>');
+    await selectText(p, 'bbcc');
+    await p.evaluate(() => window.__doc.commands.setFontSize(14));
+    const out = await p.evaluate(() => {
+      const pg = document.querySelector('.dpage')!;
+      const sized = Array.from(pg.querySelectorAll<HTMLElement>('[style*="font-size"]'));
+      return { fonts: pg.querySelectorAll('font').length, sized: sized.map((s) => [s.style.fontSize, s.textContent]) };
+    });
+    eq(out, { fonts: 0, sized: [['14pt', 'bbcc']] }, 'sizes');
+    await p.evaluate(() => window.__doc.editor.updDocTb());
+    await p.waitForTimeout(50);
+    eq(await p.$eval('.tsel.siz', (s) => (s as HTMLSelectElement).value), '14', 'size list follows');
+  }],
+
+  ['line spacing 1.5 removes the setting; 2 writes it', async (p) => {
+    await setHTML(p, '<p style="line-height: 2">a</p>');
+    await caretIn(p, 'p');
+    await p.evaluate(() => window.__doc.commands.lineSpacing(1.5));
+    eq(await html(p), '<p>a</p>', '1.5 is the default');
+    await p.keyboard.press('Control+2');
+    eq(await html(p), '<p style="line-height: 2;">a</p>', 'Ctrl+2');
+  }],
+
+  ['links: bare names get https, mailto stays, script addresses never link, link text stays text', async (p) => {
+    const cases: [string, string, string | null][] = [
+      ['example.com', 'Contoh', 'https://example.com'],
+      ['mailto:a@b.id', 'Surat', 'mailto:a@b.id'],
+      ['javascript:alert(1)', 'Jahat', null],
+      ['  JaVaScRiPt:alert(1)', 'Jahat2', null],
+      ['example.org', '<img src=x onerror=alert(1)>', 'https://example.org'],
+    ];
+    for (const [addr, text, want] of cases) {
+      await setHTML(p, '<p>x</p>');
+      await caretIn(p, 'p');
+      await p.evaluate(([a, t]) => window.__doc.dialogs.insertLink(a, t), [addr, text]);
+      const got = await p.evaluate(() => {
+        const a = document.querySelector('.dpage a');
+        return a ? { href: a.getAttribute('href'), text: a.textContent, imgs: document.querySelectorAll('.dpage img').length } : null;
+      });
+      if (want === null) {
+        ok(!got || !/^\s*javascript:/i.test(got.href || ''), 'no script link for ' + addr);
+        ok(!(await html(p)).toLowerCase().includes('javascript:'), 'no script address in the page');
+      } else eq(got, { href: want, text, imgs: 0 }, addr);
+    }
+    // With a selection the selection becomes the link.
+    await setHTML(p, '<p>kunjungi situs kami</p>');
+    await selectText(p, 'situs');
+    await p.evaluate(() => window.__doc.dialogs.insertLink('example.com', null));
+    eq(await p.evaluate(() => [document.querySelector('.dpage a')?.getAttribute('href'), document.querySelector('.dpage a')?.textContent]), ['https://example.com', 'situs'], 'selection link');
+  }],
+
+  ['link dialog through Ctrl+K', async (p) => {
+    await p.click('.dpage');
+    await p.keyboard.press('Control+k');
+    await p.waitForSelector('.dlg .lurl');
+    await p.fill('.dlg .lurl', 'tulima.id');
+    await p.fill('.dlg .ltxt', 'Tulima');
+    await p.click('.dlg [data-r="ok"]');
+    eq(await p.evaluate(() => document.querySelector('.dpage a')?.getAttribute('href')), 'https://tulima.id', 'href');
+  }],
+
+  ['case change keeps formatting and follows the Indonesian rules', async (p) => {
+    await setHTML(p, '<p>PT <b>maju</b>-jaya (persero)</p>');
+    await selectText(p, 'PT maju-jaya (persero)');
+    await p.evaluate(() => window.__doc.commands.caseChange('title'));
+    eq(await html(p), '<p>Pt <b>Maju</b>-Jaya (Persero)</p>', 'title case');
+    await selectText(p, 'Pt Maju-Jaya');
+    await p.evaluate(() => window.__doc.commands.caseChange('upper'));
+    eq(await html(p), '<p>PT <b>MAJU</b>-JAYA (Persero)</p>', 'upper');
+    await caretIn(p, 'p');
+    await p.evaluate(() => window.__doc.commands.caseChange('lower'));
+    eq(await toastText(p), 'Pilih teksnya dulu', 'no selection');
+  }],
+
+  ['page setup reads "2,54" as 25.4 mm and keeps the header', async (p) => {
+    await p.evaluate(() => { window.__doc.S.doc.ps = { hdr: 'Kop', pn: 'fc' }; window.__doc.editor.applyDocPage(); });
+    void p.evaluate(() => window.__doc.dialogs.pageSetupDialog());
+    await p.waitForSelector('.dlg .pmt');
+    await p.fill('.dlg .pmt', '2,54');
+    await p.fill('.dlg .pmb', 'abc');
+    await p.fill('.dlg .pml', '9');
+    await p.selectOption('.dlg .psz', 'F4');
+    await p.selectOption('.dlg .por', 'l');
+    await p.click('.dlg [data-r="ok"]');
+    const ps = await p.evaluate(() => window.__doc.S.doc.ps);
+    eq([ps.mt, ps.mb, ps.ml, ps.mr, ps.sz, ps.or, ps.hdr, ps.pn], [25.4, 0, 80, 22, 'F4', 'l', 'Kop', 'fc'], 'ps');
+    eq(await p.$eval('.dpage', (e) => (e as HTMLElement).style.width), '330mm', 'landscape F4 width');
+    eq(await p.$eval('.dftr', (e) => e.textContent), '1', 'footer shows the page number');
+  }],
+
+  ['pictures are redrawn to at most 1600 px and inserted at the right width', async (p) => {
+    const res = await p.evaluate(async () => {
+      const make = async (w: number, h: number, type: string) => {
+        const c = document.createElement('canvas'); c.width = w; c.height = h;
+        const g = c.getContext('2d')!; g.fillStyle = '#c00'; g.fillRect(0, 0, w, h);
+        return await new Promise<Blob>((ok) => c.toBlob((b) => ok(b!), type));
+      };
+      const big = await window.__doc.picture.readPicture(await make(2400, 1200, 'image/png'));
+      const webp = await window.__doc.picture.readPicture(await make(100, 50, 'image/webp'));
+      const small = await window.__doc.picture.readPicture(await make(500, 300, 'image/png'));
+      const dims = async (src: string) => { const i = new Image(); i.src = src; await i.decode(); return [i.naturalWidth, i.naturalHeight]; };
+      let bad = '';
+      try { await window.__doc.picture.readPicture(new Blob(['no picture'], { type: 'image/png' })); } catch (e) { bad = String((e as Error).message); }
+      return { big: await dims(big.src), bigType: big.src.slice(0, 15), webpType: webp.src.slice(0, 15), small: small.src.slice(0, 15), bad };
+    });
+    eq(res, { big: [1600, 800], bigType: 'data:image/png;', webpType: 'data:image/png;', small: 'data:image/png;', bad: 'Gambar tidak bisa dibaca' }, 'redraw');
+    await caretIn(p, 'p');
+    const widths = await p.evaluate(async () => {
+      const make = async (w: number) => {
+        const c = document.createElement('canvas'); c.width = w; c.height = 20;
+        return await new Promise<Blob>((ok) => c.toBlob((b) => ok(b!), 'image/png'));
+      };
+      await window.__doc.pictures.insertPictureFile(await make(500));
+      await window.__doc.pictures.insertPictureFile(await make(601));
+      return Array.from(document.querySelectorAll<HTMLImageElement>('.dpage img')).map((i) => i.style.width);
+    });
+    eq(widths, ['500px', '100%'], 'insert widths');
+  }],
+
+  ['picture float: on at 100% sets 40%, at 50% keeps it, again removes it', async (p) => {
+    await setHTML(p, '<p><img alt="" style="width: 100%" src="data:image/gif;base64,R0lGODlhAQABAAAAACw="><img alt="" style="width: 50%" src="data:image/gif;base64,R0lGODlhAQABAAAAACw="></p>');
+    const out = await p.evaluate(() => {
+      const [a, b] = Array.from(document.querySelectorAll<HTMLImageElement>('.dpage img'));
+      window.__doc.pictures.float(a, 'fl'); window.__doc.pictures.float(b, 'fl');
+      const r = [a.style.width, a.className, b.style.width];
+      window.__doc.pictures.float(a, 'fl');
+      return [...r, a.className];
+    });
+    eq(out, ['40%', 'fl', '50%', ''], 'float');
+  }],
+
+  ['updating the table of contents keeps the ids once given', async (p) => {
+    await setHTML(p, '<p>awal</p><h1>Bab Satu</h1><h2>Sub</h2>');
+    await caretIn(p, 'p');
+    await p.evaluate(() => window.__doc.commands.tableOfContents());
+    const first = await p.evaluate(() => Array.from(document.querySelectorAll('.dpage .toc a')).map((a) => a.getAttribute('href')));
+    ok(first.length === 2 && first.every((h) => /^#bab-[0-9a-z]+$/.test(h!)), 'ids given: ' + first);
+    await p.evaluate(() => document.querySelector('.dpage')!.insertAdjacentHTML('beforeend', '<h3>Baru</h3>'));
+    await p.evaluate(() => window.__doc.commands.tableOfContents());
+    const second = await p.evaluate(() => Array.from(document.querySelectorAll('.dpage .toc a')).map((a) => a.getAttribute('href')));
+    eq(second.slice(0, 2), first, 'old links still valid');
+    eq(second.length, 3, 'new heading listed');
+    eq(await p.evaluate(() => document.querySelectorAll('.dpage .toc').length), 1, 'refilled in place');
+    eq(await toastText(p), 'Daftar isi diperbarui', 'toast');
+  }],
+
+  ['table: Shift+click chooses, merge joins, split restores; Tab walks and grows the table', async (p) => {
+    await setHTML(p, '<p>x</p>');
+    await caretIn(p, 'p');
+    await p.evaluate(() => window.__doc.editor.insertHTML('<table><tbody><tr><td>a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr></tbody></table><p><br></p>'));
+    const cells = await p.$$('.dpage td');
+    await cells[1].click();
+    await cells[2].click({ modifiers: ['Shift'] });
+    eq(await p.evaluate(() => Array.from(document.querySelectorAll('.dpage .csel')).map((c) => c.textContent)), ['b', 'c'], 'chosen');
+    await p.evaluate(() => window.__doc.tableui.TBL.merge());
+    eq(await p.evaluate(() => Array.from(document.querySelectorAll('.dpage tr:first-child td')).map((c) => [c.textContent, (c as HTMLTableCellElement).colSpan])), [['a', 1], ['b c', 2]], 'merged');
+    eq(await toastText(p), 'Sel digabung', 'merge toast');
+    await p.evaluate(() => window.__doc.tableui.TBL.split());
+    eq(await p.evaluate(() => Array.from(document.querySelectorAll('.dpage tr:first-child td')).map((c) => c.innerHTML)), ['a', 'b c', '<br>'], 'split');
+    // Tab from the last cell adds a row and puts the cursor in its first cell.
+    await p.click('.dpage tr:last-child td:last-child');
+    await p.keyboard.press('End');
+    await p.keyboard.press('Tab');
+    eq(await p.evaluate(() => document.querySelectorAll('.dpage tr').length), 3, 'row added');
+    await p.keyboard.type('baru');
+    eq(await p.evaluate(() => (document.querySelector('.dpage tr:last-child td') as HTMLElement).textContent), 'baru', 'cursor in the new first cell');
+    // Shift+Tab in the first cell selects that cell's content.
+    await p.click('.dpage tr:first-child td:first-child');
+    await p.keyboard.press('Shift+Tab');
+    eq(await p.evaluate(() => getSelection()!.toString()), 'a', 'first cell selected');
+    await p.keyboard.press('Tab');
+    eq(await p.evaluate(() => getSelection()!.toString()), 'b c', 'next cell selected');
+  }],
+
+  ['table menu on a merged title row deletes a column, not the table', async (p) => {
+    await setHTML(p, '<table><tbody><tr><td colspan="2">judul</td></tr><tr><td>a</td><td>b</td></tr></tbody></table><p><br></p>');
+    await p.click('.dpage td[colspan]', { button: 'right' });
+    await p.waitForSelector('.menu');
+    await p.locator('.menu [role="menuitem"]', { hasText: 'Hapus kolom' }).click();
+    eq(await p.evaluate(() => document.querySelector('.dpage table')?.outerHTML ?? null),
+      '<table><tbody><tr><td>judul</td></tr><tr><td>b</td></tr></tbody></table>', 'column deleted');
+  }],
+
+  ['find runs across formatting and wraps; replace-all counts and is literal', async (p) => {
+    await setHTML(p, '<p><b>a</b>bc dan abc</p><p>ABC $</p>');
+    await p.click('.dpage');
+    await p.keyboard.press('Control+f');
+    await p.waitForSelector('.dfind:not([hidden])');
+    await p.fill('.dfind .fq', 'abc');
+    await p.press('.dfind .fq', 'Enter');
+    eq(await p.evaluate(() => { const r = getSelection()!.getRangeAt(0); return [r.toString(), r.startContainer.parentElement!.tagName]; }), ['abc', 'B'], 'first match across bold');
+    await p.press('.dfind .fq', 'Enter');
+    await p.press('.dfind .fq', 'Enter');
+    eq(await p.evaluate(() => getSelection()!.toString()), 'ABC', 'third match, case ignored');
+    await p.press('.dfind .fq', 'Enter');
+    eq(await p.evaluate(() => getSelection()!.getRangeAt(0).startContainer.parentElement!.tagName), 'B', 'wrapped to the first');
+    await p.fill('.dfind .fr', '$&');
+    await p.locator('.dfind button', { hasText: 'Ganti semua' }).click();
+    eq(await toastText(p), '2 kali diganti', 'count (the split match is left)');
+    eq(await p.evaluate(() => document.querySelector('.dpage')!.textContent), 'abc dan $&$& $', 'literal replacement');
+    await p.fill('.dfind .fq', 'zzz');
+    await p.locator('.dfind button', { hasText: 'Berikutnya' }).click();
+    eq(await toastText(p), 'Tidak ditemukan: zzz', 'not found');
+  }],
+
+  ['pasted HTML is cleaned and remote pictures are dropped, never fetched', async (p) => {
+    const requests: string[] = [];
+    p.on('request', (r) => { if (!r.url().startsWith('file:') && !r.url().startsWith('data:')) requests.push(r.url()); });
+    await setHTML(p, '<p><br></p>');
+    await caretIn(p, 'p');
+    await p.evaluate(() => {
+      const dt = new DataTransfer();
+      dt.setData('text/html', '<p onclick="alert(1)">teks <img src="https://example.invalid/a.png"><img src="data:image/gif;base64,R0lGODlhAQABAAAAACw="><script>window.__bad=1</script><a href="javascript:alert(1)">x</a></p>');
+      document.querySelector('.dpage')!.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+    });
+    const h = await html(p);
+    ok(!/onclick|<script|javascript:|example\.invalid/i.test(h), 'cleaned: ' + h);
+    ok(h.includes('data:image/gif'), 'data picture kept');
+    eq(await toastText(p), 'Gambar dari internet tidak ikut ditempel', 'toast');
+    eq(requests, [], 'no fetch');
+  }],
+
+  ['the paper keeps its own colours in the dark theme', async (p) => {
+    await p.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    const c = await p.$eval('.dpage', (e) => [getComputedStyle(e).backgroundColor, getComputedStyle(e).color]);
+    eq(c, ['rgb(255, 255, 255)', 'rgb(29, 29, 31)'], 'paper colours');
+  }],
+];
