@@ -5,11 +5,11 @@
 // that is reached again gives "#CIRC!".
 //
 // Deep chains (A2 = A1 + 1, ... 100 000 cells) must not overflow the JS stack. Nested cell
-// computations spend a depth budget (the tree depth of each formula on the stack); a cell
-// that would overrun it is not computed in place: the evaluator unwinds with `Suspend`,
-// computes that cell first from an explicit stack, and then retries the cell that needed
-// it, which now finds the value in the memo. Cells waiting on that stack count as under
-// computation, so cycles of any length still end in "#CIRC!".
+// computations spend a depth budget (the tree depth of each formula on the stack). A cell
+// that would overrun it is resolved iteratively instead: an explicit-stack walk over the
+// references in its formula (and theirs) computes its precedents bottom-up, so each of them
+// finds its own precedents in the memo and recursion stays one level deep. Cells on that
+// stack count as under computation, so cycles of any length still end in "#CIRC!".
 import { lookupFn, type FnCtx } from './fnapi';
 import { MAX_RANGE_CELLS } from './limits';
 import { curWb, type Cell, type Sheet, type Workbook } from './model';
@@ -26,10 +26,31 @@ const SHARE_RANGE = 32;
 /// distinct formulas (relative references make most texts unique) parses each only once.
 const TREES = new WeakMap<Cell, { src: string; n: Node; d: number }>();
 
-/// Unwinds the JS stack to have cell (s, r, c) computed from the explicit stack first.
-class Suspend {
-  constructor(readonly s: number, readonly r: number, readonly c: number) {}
+/// A precedent found in a formula: a single cell or a rectangle (sheet name unresolved).
+type PrecNode = { k: 'ref'; sh: string | null; r: number; c: number } | { k: 'rng'; sh: string | null; r1: number; c1: number; r2: number; c2: number };
+const PRECS = new WeakMap<Node, PrecNode[]>();
+
+/// The references and ranges anywhere in a tree (every branch, taken or not).
+function precedents(root: Node): PrecNode[] {
+  let out = PRECS.get(root);
+  if (out !== undefined) return out;
+  out = [];
+  const stack: Node[] = [root];
+  while (stack.length) {
+    const n = stack.pop()!;
+    switch (n.k) {
+      case 'ref': case 'rng': out.push(n); break;
+      case 'neg': case 'pct': stack.push(n.a); break;
+      case 'bin': stack.push(n.b, n.a); break;
+      case 'call': for (let i = n.args.length - 1; i >= 0; i--) stack.push(n.args[i]); break;
+    }
+  }
+  PRECS.set(root, out);
+  return out;
 }
+
+/// One entry of the explicit stack of `resolve`.
+interface Pending { s: number; r: number; c: number; k: number; cell: Cell; open: boolean }
 
 /// Memo key of a cell within its sheet; small integers for columns below 1024.
 function keyOf(r: number, c: number): number {
@@ -46,17 +67,18 @@ class Ctx implements FnCtx {
 }
 
 /// Counters of the current pass (for benchmarks and tests).
-export interface CalcStats { formulas: number; suspends: number; rangesShared: number }
+export interface CalcStats { formulas: number; resolves: number; rangesShared: number }
 
 /// Evaluator bound to one workbook.
 export class Calc {
   private vals: Map<number, Value>[] = [];
   private busy: Set<number>[] = [];
   private depth = 0;
+  private circHits = 0;
   private ranges = new Map<string, Value[][]>();
   private store = new Map<string, unknown>();
   private names: Map<string, number> | null = null;
-  readonly stats: CalcStats = { formulas: 0, suspends: 0, rangesShared: 0 };
+  readonly stats: CalcStats = { formulas: 0, resolves: 0, rangesShared: 0 };
   private readonly load = (s: number, r1: number, c1: number, r2: number, c2: number) => this.loadRange(s, r1, c1, r2, c2);
 
   constructor(public wb: Workbook) {}
@@ -68,7 +90,7 @@ export class Calc {
     this.ranges.clear();
     this.store.clear();
     this.names = null;
-    this.stats.formulas = this.stats.suspends = this.stats.rangesShared = 0;
+    this.stats.formulas = this.stats.resolves = this.stats.rangesShared = 0;
   }
 
   /// Per-pass cache for function bodies (lookup indexes and the like).
@@ -91,20 +113,16 @@ export class Calc {
 
   /// Value of a cell, computed at most once per pass.
   cellVal(s: number, r: number, c: number): Value {
-    return this.depth > 0 ? this.val(s, r, c) : this.drive(s, r, c);
+    return this.val(s, r, c);
   }
 
   /// Value of a formula text (without "=") evaluated as if it stood in cell (s, r, c)
   /// without storing anything for that cell (conditional formats, validation, charts).
   evalText(src: string, s: number, r = -1, c = -1): Value {
-    const p = parseEntry(src);
-    for (;;) {
-      try {
-        return this.top(p.n, s, r, c);
-      } catch (e) {
-        if (!(e instanceof Suspend)) return ERR.ERROR;
-        this.drive(e.s, e.r, e.c);
-      }
+    try {
+      return this.top(parseEntry(src).n, s, r, c);
+    } catch {
+      return ERR.ERROR;
     }
   }
 
@@ -116,31 +134,76 @@ export class Calc {
     return this.busy[s] ?? (this.busy[s] = new Set());
   }
 
-  /// Computes a cell from an explicit stack so that chains of any length finish.
-  private drive(s: number, r: number, c: number): Value {
-    try {
-      return this.val(s, r, c);
-    } catch (e) {
-      if (!(e instanceof Suspend)) throw e;
-      const stack: Suspend[] = [new Suspend(s, r, c), e];
-      this.busyOf(s).add(keyOf(r, c));
-      while (stack.length) {
-        const t = stack[stack.length - 1];
-        const k = keyOf(t.r, t.c);
-        if (this.memoOf(t.s).has(k)) { stack.pop(); this.busyOf(t.s).delete(k); continue; }
-        this.busyOf(t.s).delete(k);
-        try {
-          this.val(t.s, t.r, t.c);
-          stack.pop();
-        } catch (e2) {
-          if (!(e2 instanceof Suspend)) throw e2;
-          this.stats.suspends++;
-          this.busyOf(t.s).add(k);
-          stack.push(e2);
-        }
+  private isBusy(s: number, k: number): boolean {
+    const b = this.busy[s];
+    return b !== undefined && b.has(k);
+  }
+
+  private isKnown(s: number, k: number): boolean {
+    const m = this.vals[s];
+    return m !== undefined && m.has(k);
+  }
+
+  /// Computes a formula cell whose nesting would overrun the budget: walks its precedents
+  /// depth-first on an explicit stack and computes them in post-order, then the cell.
+  /// A precedent whose computation met a cell still on the stack is not kept (the static
+  /// walk sees branches the evaluation may never take); it is computed again on demand.
+  private resolve(s: number, r: number, c: number, k: number, cell: Cell): Value {
+    this.stats.resolves++;
+    const stack: Pending[] = [{ s, r, c, k, cell, open: false }];
+    this.busyOf(s).add(k);
+    while (stack.length) {
+      const t = stack[stack.length - 1];
+      if (!t.open) {
+        t.open = true;
+        this.pushPrecedents(t, stack);
+        continue;
       }
-      return this.memoOf(s).get(keyOf(r, c)) ?? null;
+      stack.pop();
+      this.busyOf(t.s).delete(t.k);
+      if (this.isKnown(t.s, t.k)) continue;
+      const circ = this.circHits;
+      this.compute(t.s, t.r, t.c, t.k, t.cell, true);
+      if (stack.length && this.circHits !== circ) this.vals[t.s].delete(t.k);
     }
+    return this.memoOf(s).get(k) ?? null;
+  }
+
+  private pushPrecedents(t: Pending, stack: Pending[]): void {
+    const tree = this.treeOf(t.cell);
+    if (tree === null) return;
+    for (const p of precedents(tree.n)) {
+      const s = p.sh === null ? t.s : this.sheetOf(p.sh);
+      const sh = this.wb.sheets[s];
+      if (sh === undefined) continue;
+      if (p.k === 'ref') { this.pushCell(s, sh, p.r, p.c, stack); continue; }
+      const r2 = Math.min(p.r2, sh.rows - 1);
+      if ((r2 - p.r1 + 1) * (p.c2 - p.c1 + 1) > MAX_RANGE_CELLS) continue;
+      for (let r = p.r1; r <= r2; r++) for (let c = p.c1; c <= p.c2; c++) this.pushCell(s, sh, r, c, stack);
+    }
+  }
+
+  private pushCell(s: number, sh: Sheet, r: number, c: number, stack: Pending[]): void {
+    const cell = sh.cells[r + ',' + c];
+    if (cell === undefined) return;
+    const v = cell.v;
+    if (typeof v !== 'string' || v.length < 2 || v.charCodeAt(0) !== 61) return;
+    const k = keyOf(r, c);
+    if (this.isKnown(s, k) || this.isBusy(s, k)) return;
+    this.busyOf(s).add(k);
+    stack.push({ s, r, c, k, cell, open: false });
+  }
+
+  /// Parsed tree of a formula cell (kept per cell record), or null when it holds no formula.
+  private treeOf(cell: Cell): { src: string; n: Node; d: number } | null {
+    const raw = cell.v;
+    if (typeof raw !== 'string' || raw.length < 2 || raw.charCodeAt(0) !== 61) return null;
+    let p = TREES.get(cell);
+    if (p === undefined || p.src !== raw) {
+      const e = parseEntry(raw.slice(1));
+      TREES.set(cell, p = { src: raw, n: e.n, d: e.d });
+    }
+    return p;
   }
 
   private val(s: number, r: number, c: number): Value {
@@ -151,7 +214,7 @@ export class Calc {
       if (v !== undefined) return v;
     }
     const b = this.busy[s];
-    if (b !== undefined && b.has(k)) return ERR.CIRC;
+    if (b !== undefined && b.has(k)) { this.circHits++; return ERR.CIRC; }
     const sh: Sheet | undefined = this.wb.sheets[s];
     const cell = sh === undefined ? undefined : sh.cells[r + ',' + c];
     return cell === undefined ? null : this.compute(s, r, c, k, cell);
@@ -166,30 +229,25 @@ export class Calc {
       if (v !== undefined) return v;
     }
     const b = this.busy[s];
-    if (b !== undefined && b.has(k)) return ERR.CIRC;
+    if (b !== undefined && b.has(k)) { this.circHits++; return ERR.CIRC; }
     return this.compute(s, r, c, k, cell);
   }
 
-  private compute(s: number, r: number, c: number, k: number, cell: Cell): Value {
+  private compute(s: number, r: number, c: number, k: number, cell: Cell, now = false): Value {
     const raw = cell.v;
     let v: Value;
     if (typeof raw !== 'string' || raw === '') return null;
     if (raw.charCodeAt(0) === 61 && raw.length > 1) {
-      let p = TREES.get(cell);
-      if (p === undefined || p.src !== raw) {
-        const e = parseEntry(raw.slice(1));
-        TREES.set(cell, p = { src: raw, n: e.n, d: e.d });
-      }
+      const p = this.treeOf(cell)!;
       const cost = p.d + 4;
-      if (this.depth > 0 && this.depth + cost > BUDGET) throw new Suspend(s, r, c);
+      if (!now && this.depth > 0 && this.depth + cost > BUDGET) return this.resolve(s, r, c, k, cell);
       const busy = this.busyOf(s);
       busy.add(k);
       this.depth += cost;
       this.stats.formulas++;
       try {
         v = this.top(p.n, s, r, c);
-      } catch (e) {
-        if (e instanceof Suspend) throw e;
+      } catch {
         v = ERR.ERROR;
       } finally {
         busy.delete(k);
@@ -302,22 +360,19 @@ export class Calc {
     if (row.lazy) {
       try {
         res = row.fn(nodes, cx);
-      } catch (e) {
-        if (e instanceof Suspend) throw e;
+      } catch {
         return ERR.VALUE;
       }
     } else {
       const args: Result[] = new Array(nodes.length);
       for (let i = 0; i < nodes.length; i++) {
         const a = nodes[i].k === 'blank' ? null : this.ev(nodes[i], cx);
-        // Read ranges before the body runs, so a body never sees the evaluator unwind.
         if (a instanceof RangeV) a.rows();
         args[i] = a;
       }
       try {
         res = row.fn(args, cx);
-      } catch (e) {
-        if (e instanceof Suspend) throw e;
+      } catch {
         return ERR.VALUE;
       }
     }
