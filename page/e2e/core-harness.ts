@@ -1,0 +1,76 @@
+// Builds the core test page once, serves it on 127.0.0.1 and opens pages in headless Chromium.
+import { build } from 'esbuild';
+import { createHash } from 'node:crypto';
+import { readFile } from 'node:fs/promises';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+let html: Promise<string> | null = null;
+
+function buildPage(): Promise<string> {
+  html ??= (async () => {
+    const r = await build({
+      entryPoints: [path.join(here, 'fixtures/core-page.ts')], bundle: true, write: false, format: 'iife',
+      target: ['chrome110'], loader: { '.css': 'css' }, outdir: '/tmp/tulima-e2e-core', logLevel: 'error',
+      define: { __TULIMA_VERSION__: '"2.6.0"', 'process.env.NODE_ENV': '"production"' },
+    });
+    let js = '', css = '';
+    for (const f of r.outputFiles) if (f.path.endsWith('.js')) js += f.text; else if (f.path.endsWith('.css')) css += f.text;
+    js = js.replace(/<\/(script)/gi, '<\\/$1');
+    const tpl = await readFile(path.join(here, '../src/index.html'), 'utf8');
+    const hash = `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
+    return tpl.replace('%SCRIPT_HASH%', hash).replace('<!--STYLE-->', () => `<style>${css}</style>`).replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
+  })();
+  return html;
+}
+
+export interface Harness { url: string; browser: Browser; close(): Promise<void> }
+
+export async function startHarness(): Promise<Harness> {
+  const body = await buildPage();
+  const server = http.createServer((req, res) => {
+    if (req.url === '/' || req.url?.startsWith('/?')) res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' }).end(body);
+    else res.writeHead(404).end();
+  });
+  await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+  const port = (server.address() as { port: number }).port;
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    browser,
+    async close() { await browser.close(); await new Promise((r) => server.close(r)); },
+  };
+}
+
+/** A fresh context (own storage) with the page loaded and ready; `seed` fills local storage first. */
+export async function openPage(hs: Harness, opts: { seed?: Record<string, string>; scheme?: 'light' | 'dark'; ctx?: BrowserContext } = {}): Promise<{ page: Page; ctx: BrowserContext; errors: string[] }> {
+  const ctx = opts.ctx ?? await hs.browser.newContext({ viewport: { width: 1280, height: 800 }, colorScheme: opts.scheme ?? 'light' });
+  const page = await ctx.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  if (opts.seed) {
+    await page.addInitScript((seed) => {
+      if (sessionStorage.getItem('__seeded')) return;
+      sessionStorage.setItem('__seeded', '1');
+      for (const [k, v] of Object.entries(seed)) localStorage.setItem(k, v);
+    }, opts.seed);
+  }
+  await page.goto(hs.url);
+  await page.waitForFunction(() => (window as unknown as { __TULIMA_READY?: boolean }).__TULIMA_READY === true, null, { timeout: 10000 })
+    .catch((e) => { throw new Error('page not ready: ' + errors.join(' | ') + ' ' + e.message); });
+  return { page, ctx, errors };
+}
+
+/** A stored work state holding the given items (newest first). */
+export function stateWith(items: Array<{ id: string; app: 'doc' | 'sheet' | 'deck'; at: number; data: unknown }>): string {
+  return JSON.stringify({ schema: 3, app: 'doc', recent: items.map((x) => ({ ...x, title: '' })) });
+}
+
+export const docData = (title: string, text: string) => ({ title, html: `<p>${text}</p>` });
