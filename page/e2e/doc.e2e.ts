@@ -1,11 +1,68 @@
 // Document editor in a real engine: typing, editing commands, dialogs, pictures, tables, find and replace.
-// Each test gets a fresh page showing one new document; `window.__doc` is the test page's handle on the editor.
-import type { Page } from 'playwright-core';
+// The test page is the real start-up with the document tool registered and a handle (`window.__doc`) on the
+// editor's modules; each test gets a fresh page showing one new document.
+import { afterAll, beforeAll, describe, it } from 'vitest';
+import { build } from 'esbuild';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { createHash } from 'node:crypto';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
 
 type DocHandle = Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
 declare global { interface Window { __doc: DocHandle } }
 
-export type DocTest = [name: string, run: (page: Page) => Promise<void>];
+type DocTest = [name: string, run: (page: Page) => Promise<void>];
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const ENTRY = `
+import { start } from './src/core/start';
+import { openItem } from './src/core/tabs';
+import { S, UNSAVED, DIRTY } from './src/core/state';
+import { registerDoc } from './src/doc/index';
+import * as editor from './src/doc/editor';
+import * as commands from './src/doc/commands';
+import * as dialogs from './src/doc/dialogs';
+import * as tableui from './src/doc/tableui';
+import * as picture from './src/doc/picture';
+import * as pictures from './src/doc/pictures';
+registerDoc();
+window.__doc = { editor, commands, dialogs, tableui, picture, pictures, S, UNSAVED, DIRTY,
+  ready: start().then(() => openItem('doc', null)) };
+`;
+
+/** The test page as one HTML file (scripts inlined, the page's own CSP kept with the script's hash). */
+async function testPage(): Promise<string> {
+  const root = path.join(here, '..');
+  const out = await build({
+    stdin: { contents: ENTRY, resolveDir: root, loader: 'ts', sourcefile: 'doc-test-page.ts' },
+    bundle: true, write: false, format: 'iife', target: ['chrome110'], outdir: 'out', logLevel: 'error',
+    loader: { '.css': 'css' }, define: { __TULIMA_VERSION__: '"2.6.0"', 'process.env.NODE_ENV': '"production"' },
+  });
+  let js = '', css = '';
+  for (const f of out.outputFiles) if (f.path.endsWith('.js')) js += f.text; else css += f.text;
+  js = js.replace(/<\/(script)/gi, '<\\/$1');
+  const hash = `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
+  const tpl = await readFile(path.join(root, 'src', 'index.html'), 'utf8');
+  return tpl.replace('%SCRIPT_HASH%', hash).replace('<!--STYLE-->', () => `<style>${css}</style>`)
+    .replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
+}
+
+let dir = '', url = '', ctx: BrowserContext | null = null;
+beforeAll(async () => {
+  dir = await mkdtemp(path.join(tmpdir(), 'tulima-doc-e2e-'));
+  await writeFile(path.join(dir, 'index.html'), await testPage());
+  url = 'file://' + path.join(dir, 'index.html');
+  ctx = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
+    executablePath: '/usr/bin/chromium', headless: true, viewport: { width: 1280, height: 900 },
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+});
+afterAll(async () => {
+  await ctx?.close().catch(() => {});
+  if (dir) await rm(dir, { recursive: true, force: true });
+});
 
 function eq(a: unknown, b: unknown, what: string): void {
   const x = JSON.stringify(a), y = JSON.stringify(b);
@@ -41,7 +98,7 @@ const caretIn = (p: Page, sel: string) => p.evaluate((sel) => {
 }, sel);
 const toastText = (p: Page) => p.evaluate(() => document.querySelector('.toast')?.textContent || '');
 
-export const tests: DocTest[] = [
+const TESTS: DocTest[] = [
   ['a new document is one empty paragraph and Enter makes paragraphs', async (p) => {
     eq(await html(p), '<p><br></p>', 'new document');
     await p.click('.dpage');
@@ -289,3 +346,22 @@ export const tests: DocTest[] = [
     eq(c, ['rgb(255, 255, 255)', 'rgb(29, 29, 31)'], 'paper colours');
   }],
 ];
+
+describe('document editor', () => {
+  for (const [name, run] of TESTS) {
+    it(name, async () => {
+      const page = await ctx!.newPage();
+      const errors: string[] = [];
+      page.on('pageerror', (e) => errors.push(String(e)));
+      try {
+        await page.goto(url);
+        await page.evaluate(() => window.__doc.ready);
+        await page.waitForSelector('.dpage');
+        await run(page);
+        if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
