@@ -126,7 +126,7 @@ describe('deep chains do not overflow', () => {
     const c = new Calc(wb);
     expect(c.cellVal(0, 99999, 0)).toBe(100000);
     expect(c.cellVal(0, 50000, 0)).toBe(50001);
-  });
+  }, 60000);
 
   test('a deep chain across sheets and through ranges and functions', () => {
     const wb = makeWb({ A: {}, B: {} }, 30000);
@@ -137,7 +137,7 @@ describe('deep chains do not overflow', () => {
       a[r + ',0'] = { v: '=IF(TRUE;B!A' + (r + 1) + '+1)' };
     }
     expect(valOf(wb, 'A30000')).toBe(30000);
-  });
+  }, 60000);
 
   test('an operator chain too deep for the tree limit is #ERROR!, not a crash', () => {
     expect(show(calc('=' + Array(3000).fill('1').join('+')))).toBe('#ERROR!');

@@ -74,7 +74,6 @@ export class Calc {
   private vals: Map<number, Value>[] = [];
   private busy: Set<number>[] = [];
   private depth = 0;
-  private circHits = 0;
   private ranges = new Map<string, Value[][]>();
   private store = new Map<string, unknown>();
   private names: Map<string, number> | null = null;
@@ -146,8 +145,8 @@ export class Calc {
 
   /// Computes a formula cell whose nesting would overrun the budget: walks its precedents
   /// depth-first on an explicit stack and computes them in post-order, then the cell.
-  /// A precedent whose computation met a cell still on the stack is not kept (the static
-  /// walk sees branches the evaluation may never take); it is computed again on demand.
+  /// The walk follows every branch, taken or not, so a loop through a branch that is never
+  /// taken also reads as circular here (only for chains deeper than the budget).
   private resolve(s: number, r: number, c: number, k: number, cell: Cell): Value {
     this.stats.resolves++;
     const stack: Pending[] = [{ s, r, c, k, cell, open: false }];
@@ -162,9 +161,7 @@ export class Calc {
       stack.pop();
       this.busyOf(t.s).delete(t.k);
       if (this.isKnown(t.s, t.k)) continue;
-      const circ = this.circHits;
       this.compute(t.s, t.r, t.c, t.k, t.cell, true);
-      if (stack.length && this.circHits !== circ) this.vals[t.s].delete(t.k);
     }
     return this.memoOf(s).get(k) ?? null;
   }
@@ -214,7 +211,7 @@ export class Calc {
       if (v !== undefined) return v;
     }
     const b = this.busy[s];
-    if (b !== undefined && b.has(k)) { this.circHits++; return ERR.CIRC; }
+    if (b !== undefined && b.has(k)) return ERR.CIRC;
     const sh: Sheet | undefined = this.wb.sheets[s];
     const cell = sh === undefined ? undefined : sh.cells[r + ',' + c];
     return cell === undefined ? null : this.compute(s, r, c, k, cell);
@@ -229,7 +226,7 @@ export class Calc {
       if (v !== undefined) return v;
     }
     const b = this.busy[s];
-    if (b !== undefined && b.has(k)) { this.circHits++; return ERR.CIRC; }
+    if (b !== undefined && b.has(k)) return ERR.CIRC;
     return this.compute(s, r, c, k, cell);
   }
 
