@@ -1,6 +1,7 @@
 // Builds the page into dist/: one self-contained index.html (scripts and styles inlined),
 // the small boot.html, and VERSION.
 import { build } from 'esbuild';
+import { createHash } from 'node:crypto';
 import { mkdir, readFile, writeFile, readdir } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
@@ -36,8 +37,11 @@ for (const f of result.outputFiles) {
 js = js.replace(/<\/(script)/gi, '<\\/$1');
 css = css.replace(/<\/(style)/gi, '<\\/$1');
 
+// The page's one script is allowed by its hash, so inline event handlers and injected scripts are not.
+const scriptHash = `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
 const template = await readFile(path.join(src, 'index.html'), 'utf8');
 const html = template
+  .replace('%SCRIPT_HASH%', scriptHash)
   .replace('<!--STYLE-->', () => `<style>${css}</style>`)
   .replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
 

@@ -70,14 +70,14 @@ export async function start(): Promise<void> {
   await askAppInfo();
 
   const loaded = await loadState();
-  if (loaded && 'state' in loaded) {
-    setRecent(readRecent(loaded.state));
-  } else if (loaded) {
-    blockPersist();
-    void UI.dialog({ title: LOAD_FAILED, body: loaded.error.message + '\n\n' + LOAD_FAILED_NOTE, buttons: [GOT_IT] });
-  }
+  if (loaded && 'state' in loaded) setRecent(readRecent(loaded.state));
+  else if (loaded) blockPersist();
 
   showHome();
+  // Shown over the home screen, once the interface kit is in place.
+  if (loaded && 'error' in loaded) {
+    void UI.dialog({ title: LOAD_FAILED, body: loaded.error.message + '\n\n' + LOAD_FAILED_NOTE, buttons: [GOT_IT] });
+  }
   UI.applyLang();
   try { document.execCommand('defaultParagraphSeparator', false, 'p'); } catch { /* not supported */ }
   window.addEventListener('resize', debounce(() => {

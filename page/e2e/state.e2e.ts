@@ -1,0 +1,99 @@
+// Browser mode: start-up, autosave to local storage, migration with a backup, the newer-version
+// refusal and a stored state full of script payloads.
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { launch, openPage, readStorage, type Session } from './browser';
+
+const KEY = 'tulima-v1';
+let s: Session;
+
+beforeEach(async () => { s = await launch(); });
+afterEach(async () => { await s.close(); });
+
+const stored = async () => JSON.parse((await readStorage(s.page))[KEY] ?? 'null');
+
+describe('browser mode', () => {
+  it('first run with empty storage: ready, no dialog; typing is autosaved and survives a reload', async () => {
+    await openPage(s, {});
+    expect(await s.page.locator('.dlg, [role=alertdialog], dialog[open]').count()).toBe(0);
+    await s.page.locator('.hq[data-go="doc"]').click();
+    const ed = s.page.locator('.dpage');
+    await ed.click();
+    await s.page.keyboard.type('Surat undangan rapat');
+    await s.page.waitForFunction((k) => (localStorage.getItem(k) ?? '').includes('Surat undangan rapat'), KEY, { timeout: 5000 });
+    const st = await stored();
+    expect(st.schema).toBe(3);
+    expect(st.recent).toHaveLength(1);
+    expect(st.recent[0]).toMatchObject({ app: 'doc', title: 'Surat undangan rapat' });
+    await s.page.reload();
+    await s.page.waitForFunction(() => window.__TULIMA_READY === true);
+    // Typed work not saved to a file raises the browser's leave-page question.
+    expect(s.alerts).toEqual(['beforeunload']);
+    await expect.poll(() => s.page.locator('.rrow').count()).toBe(1);
+    expect(await s.page.locator('.rrow').innerText()).toContain('Surat undangan rapat');
+    expect(s.errors).toEqual([]);
+  });
+
+  it('a schema-2 state migrates, with a backup of the text as it was', async () => {
+    const v2 = JSON.stringify({ schema: 2, doc: { title: 'Laporan', html: '<p>Isi laporan</p>' }, sheet: { title: '', sheets: [], active: 0 } });
+    await openPage(s, { [KEY]: v2 });
+    const all = await readStorage(s.page);
+    const backups = Object.keys(all).filter((k) => k.startsWith('tulima-v1-cadangan-v2-'));
+    expect(backups).toHaveLength(1);
+    expect(backups[0]).toMatch(/^tulima-v1-cadangan-v2-\d{4}-\d{2}-\d{2}$/);
+    expect(all[backups[0]]).toBe(v2);
+    await expect.poll(() => s.page.locator('.rrow').count()).toBe(1);
+    // Leaving the page writes the migrated list.
+    await s.page.reload();
+    await s.page.waitForFunction(() => window.__TULIMA_READY === true);
+    const st = await stored();
+    expect(st.schema).toBe(3);
+    expect(st.recent.map((x: { app: string; title: string }) => [x.app, x.title])).toEqual([['doc', 'Laporan']]);
+  });
+
+  it('a schema-4 state shows the refusal and is never overwritten, edits and reloads included', async () => {
+    const v4 = JSON.stringify({ schema: 4, recent: [{ id: 'x', app: 'doc', data: { html: '<p>masa depan</p>' } }] });
+    await openPage(s, { [KEY]: v4 });
+    const dlg = s.page.getByText('Data dibuat oleh versi Tulima yang lebih baru');
+    await expect.poll(() => dlg.count()).toBeGreaterThan(0);
+    await s.page.getByRole('button', { name: 'Mengerti' }).first().click();
+    await s.page.locator('.hq[data-go="doc"]').click();
+    await s.page.locator('.dpage').click();
+    await s.page.keyboard.type('ketikan baru');
+    await s.page.waitForTimeout(1200);
+    expect((await readStorage(s.page))[KEY]).toBe(v4);
+    await s.page.reload();
+    await s.page.waitForFunction(() => window.__TULIMA_READY === true);
+    expect((await readStorage(s.page))[KEY]).toBe(v4);
+  });
+
+  it('a stored state full of payloads loads and opens with nothing executed', async () => {
+    const P = 'window.__xss=(window.__xss||0)+1';
+    const html = [
+      `<p>Isi<script>${P}</script></p>`,
+      `<img src="x" onerror="${P}">`,
+      `<a href="javascript:${P}">tautan</a>`,
+      `<a href="jav&#x09;ascript:${P}">tab</a>`,
+      `<svg><animate attributeName="href" values="javascript:${P}"/><a><text y="20">svg</text></a></svg>`,
+      `<noscript><p title="</noscript><img src=x onerror=${P}>"></noscript>`,
+      `<iframe srcdoc="<script>parent.${P}</script>"></iframe>`,
+      `<object data="data:text/html,<script>${P}</script>"></object>`,
+      `<form action="javascript:${P}"><button>kirim</button></form>`,
+      `<details open ontoggle="${P}">d</details>`,
+      `<div OnMouseOver="${P}">arah</div>`,
+    ].join('');
+    const state = {
+      schema: 3, app: 'doc',
+      recent: [{ id: 'p1', app: 'doc', title: `<img src=x onerror="${P}">`, at: Date.now(), data: { title: `<img src=x onerror="${P}">`, html } }],
+    };
+    await openPage(s, { [KEY]: JSON.stringify(state) });
+    await expect.poll(() => s.page.locator('.rrow').count()).toBe(1);
+    await s.page.locator('.rrow').first().click();
+    await s.page.locator('.dpage').waitFor();
+    await s.page.locator('.dpage').hover();
+    for (const a of await s.page.locator('.dpage a, .dpage button').all()) await a.click({ force: true }).catch(() => {});
+    await s.page.waitForTimeout(500);
+    expect(await s.page.evaluate(() => (window as { __xss?: number }).__xss ?? 0)).toBe(0);
+    expect(await s.page.locator('.dpage script, .dpage iframe, .dpage object, .dpage svg, .dpage form, .dpage [onerror]').count()).toBe(0);
+    expect(s.alerts.filter((a) => a !== 'beforeunload')).toEqual([]);
+  });
+});
