@@ -58,7 +58,11 @@ export function num(v: Result): number | FErr {
 export function numStr(n: number): string {
   if (Number.isInteger(n)) {
     if (Math.abs(n) < 1e21) return n === 0 ? '0' : String(n);
-    return BigInt(n).toString();
+    // Beyond 1e21 JS switches to exponent form: write the 15 significant digits a double
+    // holds, then zeros (binary noise digits would only mislead).
+    const [m, e] = Math.abs(n).toPrecision(15).split('e+');
+    const digits = m.replace('.', '').replace(/0+$/, '');
+    return (n < 0 ? '-' : '') + digits + '0'.repeat(Number(e) + 1 - digits.length);
   }
   if (!Number.isFinite(n)) return '#NUM!';
   const s = String(Number(n.toPrecision(12)));
