@@ -1,7 +1,8 @@
 // Criteria of the conditional functions and the wildcard matcher.
 import { describe, expect, test } from 'vitest';
-import { criterion, splitOp, wildcard } from '../../../src/sheet/engine/functions/criteria';
-import { ERR, type Value } from '../../../src/sheet/engine/types';
+import type { FnCtx } from '../../../src/sheet/engine/fnapi';
+import { cond, criterion, eachMatch, splitOp, wildcard, type Cond } from '../../../src/sheet/engine/functions/criteria';
+import { ERR, RangeV, type Value } from '../../../src/sheet/engine/types';
 import { book } from './harness';
 
 // Cells every criterion is tried on.
@@ -121,5 +122,40 @@ describe('criteria in conditional functions', () => {
   test('a range argument that is an error is returned', () => {
     expect(f('=COUNTIF(Nope!A1:A3;1)')).toMatchObject({ t: '#REF!' });
     expect(f('=SUMIFS(B1:B4;Nope!A1:A3;1)')).toMatchObject({ t: '#REF!' });
+  });
+});
+
+describe('indexed matching agrees with the plain walk', () => {
+  const pool: Value[] = [5, '5', ' 5 ', 'abc', 'ABC', '', null, true, false, 0, -0, 10, 'Beras', ERR.NA, '#n/a', '1e1', '50%', 0.5];
+  const crits: Value[] = [...pool, '=5', '=abc', '=', '<>5', '>4', 'be*', '=TRUE', 'true', '=#N/A'];
+  let seed = 3;
+  const rnd = (n: number) => { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return seed % n; };
+  const range = (h: number, w: number, r1: number) =>
+    new RangeV(0, r1, 0, r1 + h - 1, w - 1, null, Array.from({ length: h }, () => Array.from({ length: w }, () => pool[rnd(pool.length)])));
+  const fakeCx = () => {
+    const store = new Map<string, unknown>();
+    const cx = { memo: <T>(k: string, b: () => T): T => { if (!store.has(k)) store.set(k, b()); return store.get(k) as T; } } as FnCtx;
+    return Object.assign(cx, { indexed: () => [...store.keys()].some(k => k.startsWith('critidx:')) });
+  };
+  const walk = (first: RangeV, conds: Cond[], cx?: FnCtx) => {
+    const got: string[] = [];
+    eachMatch(first, conds, (i, j) => { got.push(i + ',' + j); }, cx);
+    return got;
+  };
+
+  test('single and multiple conditions, ranges of different sizes', () => {
+    let indexed = 0;
+    for (let t = 0; t < 60; t++) {
+      const first = range(40 + rnd(40), 1 + rnd(2), 0);
+      const conds = Array.from({ length: 1 + rnd(3) }, (_, k) =>
+        cond(range(30 + rnd(60), 1 + rnd(2), 100 * (k + 1)), crits[rnd(crits.length)]));
+      const cx = fakeCx();
+      const plain = walk(first, conds);
+      // The first search of a range walks; from the second on the index drives.
+      expect(walk(first, conds, cx)).toEqual(plain);
+      expect(walk(first, conds, cx)).toEqual(plain);
+      if (cx.indexed()) indexed++;
+    }
+    expect(indexed).toBeGreaterThan(20);
   });
 });

@@ -57,7 +57,9 @@ describe('date functions in formulas', () => {
   const f = book([['46251'], ['46256'], ['46253'], ['Libur']]);
   test.each([
     ['=DATEDIF(DATE(1990;5;20);DATE(2026;8;17);"y")', 36],
-    // MD counts from the start day cut to the previous month's length: never negative.
+    // MD counts from the start day cut to the previous month's length: never negative. The
+    // bare rule (end day − start day + days of the previous month), which the independent
+    // spreadsheet program follows, gives −2, 0, 27 and −1 for the first four rows.
     ['=DATEDIF(DATE(2026;1;31);DATE(2026;3;1);"MD")', 1],
     ['=DATEDIF(DATE(2026;1;31);DATE(2026;3;3);"MD")', 3],
     ['=DATEDIF(DATE(2026;1;31);DATE(2026;3;30);"MD")', 30],

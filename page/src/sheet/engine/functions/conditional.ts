@@ -1,8 +1,8 @@
 // Conditional aggregates: SUMIF, COUNTIFS, MAXIFS, ... Only numbers of the summed, averaged
 // or compared range count; positions follow the first range (see `eachMatch`).
-import { ERR, FErr, RangeV, one, type Arg, type FnRow, type Value } from '../fnapi';
+import { ERR, FErr, RangeV, one, type Arg, type FnCtx, type FnRow, type Value } from '../fnapi';
 import { def, table } from './args';
-import { criterion, eachMatch, type Cond } from './criteria';
+import { cond, eachMatch, type Cond } from './criteria';
 
 /// Reads (range, criterion) pairs while two arguments remain; a trailing criterion without
 /// its range is ignored. Returns the first range that is an error value.
@@ -11,83 +11,83 @@ function pairs(args: Arg[]): Cond[] | FErr {
   for (let k = 0; k + 1 < args.length; k += 2) {
     const r = args[k];
     if (r instanceof FErr) return r;
-    out.push({ range: table(r), pred: criterion(one(args[k + 1])) });
+    out.push(cond(table(r), one(args[k + 1])));
   }
   return out;
 }
 
 /// Folds the numbers of `target` at the positions where every condition holds.
-function fold(target: RangeV, conds: Cond[], step: (x: number) => void): void {
+function fold(target: RangeV, conds: Cond[], cx: FnCtx, step: (x: number) => void): void {
   const rows = target.rows();
   eachMatch(target, conds, (i, j) => {
     const v: Value = rows[i][j];
     if (typeof v === 'number') step(v);
-  });
+  }, cx);
 }
 
 /// The one-condition form: positions follow the criterion range; the target range (the
 /// criterion range itself when absent) is read at the same positions.
-function foldIf(range: RangeV, c: Value, target: RangeV | undefined, step: (x: number) => void): void {
+function foldIf(range: RangeV, c: Value, target: RangeV | undefined, cx: FnCtx, step: (x: number) => void): void {
   const t = target ?? range;
   const rows = t.rows();
-  eachMatch(range, [{ range, pred: criterion(c) }], (i, j) => {
+  eachMatch(range, [cond(range, c)], (i, j) => {
     const v = rows[i]?.[j];
     if (typeof v === 'number') step(v);
-  });
+  }, cx);
 }
 
 function mean(s: number, n: number) { return n ? s / n : ERR.DIV0; }
 
 export const CONDITIONAL: readonly FnRow[] = [
-  def('SUMIF', 'stat', ['t', 'e', 't?'], ([r, c, t]) => {
+  def('SUMIF', 'stat', ['t', 'e', 't?'], ([r, c, t], cx) => {
     let s = 0;
-    foldIf(r, c, t, x => { s += x; });
+    foldIf(r, c, t, cx, x => { s += x; });
     return s;
   }),
-  def('AVERAGEIF', 'stat', ['t', 'e', 't?'], ([r, c, t]) => {
+  def('AVERAGEIF', 'stat', ['t', 'e', 't?'], ([r, c, t], cx) => {
     let s = 0, n = 0;
-    foldIf(r, c, t, x => { s += x; n++; });
+    foldIf(r, c, t, cx, x => { s += x; n++; });
     return mean(s, n);
   }),
-  def('COUNTIF', 'stat', ['t', 'e'], ([r, c]) => {
+  def('COUNTIF', 'stat', ['t', 'e'], ([r, c], cx) => {
     let n = 0;
-    eachMatch(r, [{ range: r, pred: criterion(c) }], () => { n++; });
+    eachMatch(r, [cond(r, c)], () => { n++; }, cx);
     return n;
   }),
-  def('SUMIFS', 'stat', ['t', '...a'], ([t, rest]) => {
+  def('SUMIFS', 'stat', ['t', '...a'], ([t, rest], cx) => {
     const conds = pairs(rest);
     if (conds instanceof FErr) return conds;
     let s = 0;
-    fold(t, conds, x => { s += x; });
+    fold(t, conds, cx, x => { s += x; });
     return s;
   }),
-  def('AVERAGEIFS', 'stat', ['t', '...a'], ([t, rest]) => {
+  def('AVERAGEIFS', 'stat', ['t', '...a'], ([t, rest], cx) => {
     const conds = pairs(rest);
     if (conds instanceof FErr) return conds;
     let s = 0, n = 0;
-    fold(t, conds, x => { s += x; n++; });
+    fold(t, conds, cx, x => { s += x; n++; });
     return mean(s, n);
   }),
-  def('COUNTIFS', 'stat', ['a', 'a', '...a'], ([a, c, rest]) => {
+  def('COUNTIFS', 'stat', ['a', 'a', '...a'], ([a, c, rest], cx) => {
     const conds = pairs([a, c, ...rest]);
     if (conds instanceof FErr) return conds;
     if (!conds.length) return 0;
     let n = 0;
-    eachMatch(conds[0].range, conds, () => { n++; });
+    eachMatch(conds[0].range, conds, () => { n++; }, cx);
     return n;
   }),
-  def('MAXIFS', 'stat', ['t', '...a'], ([t, rest]) => {
+  def('MAXIFS', 'stat', ['t', '...a'], ([t, rest], cx) => {
     const conds = pairs(rest);
     if (conds instanceof FErr) return conds;
     let m = -Infinity;
-    fold(t, conds, x => { if (x > m) m = x; });
+    fold(t, conds, cx, x => { if (x > m) m = x; });
     return m === -Infinity ? 0 : m;
   }),
-  def('MINIFS', 'stat', ['t', '...a'], ([t, rest]) => {
+  def('MINIFS', 'stat', ['t', '...a'], ([t, rest], cx) => {
     const conds = pairs(rest);
     if (conds instanceof FErr) return conds;
     let m = Infinity;
-    fold(t, conds, x => { if (x < m) m = x; });
+    fold(t, conds, cx, x => { if (x < m) m = x; });
     return m === Infinity ? 0 : m;
   }),
 ];

@@ -2,7 +2,7 @@
 // once into a predicate over cell values, and `eachMatch` walks the positions where every
 // condition holds. Wildcards are matched without backtracking (see `wildcard`), so a hostile
 // pattern costs time linear in the cell text.
-import { FErr, RangeV, lit, str, type Value } from '../fnapi';
+import { FErr, RangeV, lit, str, type FnCtx, type Value } from '../fnapi';
 
 /// A compiled criterion.
 export type Pred = (v: Value) => boolean;
@@ -63,25 +63,106 @@ export function criterion(c: Value): Pred {
   };
 }
 
-/// A condition: a range read at the positions of the first range, and its predicate.
-export interface Cond { range: RangeV; pred: Pred }
+/// A condition: a range read at the positions of the first range, its predicate, and the
+/// index keys of the cells it matches when it is an equality (null otherwise).
+export interface Cond { range: RangeV; pred: Pred; keys: string[] | null }
+
+/// A condition from a range and a criterion value.
+export function cond(range: RangeV, c: Value): Cond {
+  return { range, pred: criterion(c), keys: criterionKeys(c) };
+}
+
+/// Index keys of the cells an equality criterion matches, or null for other criteria.
+/// Cells are filed by `cellKeys`; the two must agree with `criterion`.
+export function criterionKeys(c: Value): string[] | null {
+  if (typeof c === 'number') return ['n' + c, 'l' + c];
+  if (typeof c === 'boolean') return ['b' + c];
+  const [op, operand] = splitOp(c instanceof FErr ? c.t : str(c));
+  if (op !== '=') return null;
+  if (operand === '') return ['s'];
+  const n = lit(operand);
+  if (typeof n === 'number') return ['n' + n];
+  if (operand.includes('*') || operand.includes('?')) return null;
+  return ['s' + operand.toLowerCase()];
+}
+
+/// Files one cell under every key whose equality criterion matches it.
+function cellKeys(v: Value, add: (k: string) => void): void {
+  if (typeof v === 'number') { add('n' + v); return; }
+  if (typeof v === 'boolean') add('b' + v);
+  const t = cellText(v);
+  add('s' + t.toLowerCase());
+  if (typeof v === 'string') {
+    const x = lit(t);
+    if (typeof x === 'number') add('l' + x);
+  }
+}
+
+/// Ranges at least this big are indexed once they are searched a second time in a pass.
+const INDEX_MIN = 64;
+
+/// Row-major positions of a range's cells by index key, built once per pass.
+function keyIndex(r: RangeV, cx: FnCtx): Map<string, number[]> | null {
+  if (r.sh < 0 || r.size < INDEX_MIN) return null;
+  const seen = cx.memo('critseen:' + r.key, () => ({ n: 0 }));
+  if (++seen.n < 2) return null;
+  return cx.memo('critidx:' + r.key, () => {
+    const m = new Map<string, number[]>();
+    const rows = r.rows(), w = r.w;
+    for (let i = 0; i < rows.length; i++) {
+      const row = rows[i];
+      for (let j = 0; j < row.length; j++) {
+        const p = i * w + j;
+        cellKeys(row[j], k => { const l = m.get(k); if (l) l.push(p); else m.set(k, [p]); });
+      }
+    }
+    return m;
+  });
+}
+
+/// Positions (row-major in the condition's range) an indexed equality condition can match.
+function candidates(c: Cond, cx: FnCtx): number[] | null {
+  if (!c.keys) return null;
+  const idx = keyIndex(c.range, cx);
+  if (!idx) return null;
+  const lists = c.keys.map(k => idx.get(k)).filter((l): l is number[] => !!l && l.length > 0);
+  if (lists.length === 0) return [];
+  if (lists.length === 1) return lists[0];
+  return lists.flat().sort((a, b) => a - b);
+}
 
 /// Calls `fn(i, j)` for every position of `first` (row-major) at which every condition range
 /// has a cell that matches. A condition range smaller than `first` has no cell at the
-/// positions beyond it, which is no match.
-export function eachMatch(first: RangeV, conds: readonly Cond[], fn: (i: number, j: number) => void): void {
+/// positions beyond it, which is no match. With `cx`, an equality condition on a large sheet
+/// range drives the walk from its per-pass index instead of visiting every position.
+export function eachMatch(first: RangeV, conds: readonly Cond[], fn: (i: number, j: number) => void, cx?: FnCtx): void {
   const h = first.h, w = first.w;
   const rows = conds.map(c => c.range.rows());
   const preds = conds.map(c => c.pred);
-  for (let i = 0; i < h; i++) {
-    outer: for (let j = 0; j < w; j++) {
-      for (let k = 0; k < rows.length; k++) {
-        const row = rows[k][i];
-        if (row === undefined || j >= row.length || !preds[k](row[j])) continue outer;
+  const holds = (i: number, j: number, skip: number) => {
+    for (let k = 0; k < rows.length; k++) {
+      if (k === skip) continue;
+      const row = rows[k][i];
+      if (row === undefined || j >= row.length || !preds[k](row[j])) return false;
+    }
+    return true;
+  };
+  if (cx) {
+    let best: number[] | null = null, driver = -1;
+    for (let k = 0; k < conds.length; k++) {
+      const list = candidates(conds[k], cx);
+      if (list && (best === null || list.length < best.length)) { best = list; driver = k; }
+    }
+    if (best) {
+      const cw = conds[driver].range.w;
+      for (const p of best) {
+        const i = Math.floor(p / cw), j = p - i * cw;
+        if (i < h && j < w && holds(i, j, driver)) fn(i, j);
       }
-      fn(i, j);
+      return;
     }
   }
+  for (let i = 0; i < h; i++) for (let j = 0; j < w; j++) if (holds(i, j, -1)) fn(i, j);
 }
 
 // ---- Wildcards ------------------------------------------------------------------------
