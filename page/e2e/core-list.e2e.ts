@@ -1,0 +1,77 @@
+// The recent list's ages, and outside titles shown literally wherever they appear.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { startHarness, openPage, stateWith, docData, type Harness } from './core-harness';
+
+let hs: Harness;
+beforeAll(async () => { hs = await startHarness(); }, 60000);
+afterAll(async () => { await hs?.close(); });
+
+describe('ages', () => {
+  it('reads "baru saja", minutes, hours, "kemarin" and a long date, the date untranslated', async () => {
+    const now = Date.now();
+    const ages: Array<[string, number]> = [['j', 10e3], ['m', 5 * 60e3 + 5e3], ['h', 3 * 3600e3 + 60e3], ['y', 30 * 3600e3], ['d', 50 * 3600e3]];
+    const seed = stateWith(ages.map(([id, back], i) => ({ id, app: 'doc' as const, at: now - back, data: docData('Item ' + i, 'x') })));
+    const { page, ctx } = await openPage(hs, { seed: { 'tulima-v1': seed } });
+    const read = () => page.$$eval('.rrow .rage', (e) => e.map((x) => x.textContent));
+    const date = await page.evaluate((t) => {
+      const d = new Date(t);
+      return `${d.getDate()} ${['Januari', 'Februari', 'Maret', 'April', 'Mei', 'Juni', 'Juli', 'Agustus', 'September', 'Oktober', 'November', 'Desember'][d.getMonth()]} ${d.getFullYear()}`;
+    }, now - 50 * 3600e3);
+    expect(await read()).toEqual(['baru saja', '5 menit lalu', '3 jam lalu', 'kemarin', date]);
+    await page.click('.flag[data-lang="en"]');
+    expect(await read()).toEqual(['just now', '5 minutes ago', '3 hours ago', 'kemarin', date]);
+    await page.click('.flag[data-lang="ms"]');
+    expect(await read()).toEqual(['baru sahaja', '5 minit lalu', '3 jam lalu', 'kemarin', date]);
+    await ctx.close();
+  });
+
+  it('shows at most 25 rows', async () => {
+    const now = Date.now();
+    const items = Array.from({ length: 30 }, (_, i) => ({ id: 'i' + i, app: 'doc' as const, at: now - i * 1000, data: docData('T' + i, 'x') }));
+    const { page, ctx } = await openPage(hs, { seed: { 'tulima-v1': stateWith(items) } });
+    expect(await page.$$eval('.rrow', (e) => e.length)).toBe(25);
+    await ctx.close();
+  });
+});
+
+describe('outside titles are text', () => {
+  const PAYLOADS = [
+    '<img src=x onerror="window.__xss=1">',
+    '"><svg onload=window.__xss=2>',
+    '<b>tebal</b>&amp; <script>window.__xss=3</script>',
+  ];
+
+  it('show literally in rows, tabs, tooltips, both questions and the window title', async () => {
+    const now = Date.now();
+    const seed = stateWith(PAYLOADS.map((t, i) => ({ id: 'x' + i, app: 'doc' as const, at: now - i * 1000, data: docData(t, 'isi') })));
+    const { page, ctx, errors } = await openPage(hs, { seed: { 'tulima-v1': seed, 'tlm-lang': 'en' } });
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tulima-v1')!).recent.map((x: { title: string }) => x.title));
+    // The titles as they survived cleaning are what must appear, character for character.
+    const titles: string[] = stored;
+    expect(titles.length).toBe(3);
+    expect(titles.filter((t) => t.includes('<')).length).toBe(3);
+    expect(await page.$$eval('.rrow .rt b', (e) => e.map((x) => x.textContent))).toEqual(titles);
+    for (let i = 0; i < 3; i++) await page.click(`.rrow[data-id="x${i}"]`).then(() => page.click('#homeBtn'));
+    await page.click('.rrow[data-id="x0"]');
+    expect(await page.$$eval('.ftab .ft-t', (e) => e.map((x) => x.textContent))).toEqual(titles);
+    expect(await page.$$eval('.ftab .ft-t', (e) => e.map((x) => x.getAttribute('title')))).toEqual(titles);
+    expect(await page.inputValue('#fname')).toBe(titles[0]);
+    // The question before leaving.
+    await page.click('.fake-page');
+    await page.keyboard.type(' lagi');
+    await page.click('#closeBtn');
+    expect(await page.textContent('.dlg-b b')).toBe(titles[0]);
+    await page.keyboard.press('Escape');
+    // The removal question.
+    await page.click('#homeBtn');
+    await page.click('.rrow[data-id="x1"] .rmore');
+    await page.click('.menu .mi >> nth=1');
+    expect(await page.textContent('.dlg-b b')).toBe(titles[1]);
+    await page.keyboard.press('Escape');
+    expect(await page.evaluate(() => (window as unknown as { __xss?: number }).__xss)).toBeUndefined();
+    expect(await page.$$('.rlist img, .rlist svg:not(.ic), .ftabs img, .ftabs script')).toHaveLength(0);
+    expect(await page.title()).toBe('Tulima');
+    expect(errors).toEqual([]);
+    await ctx.close();
+  });
+});
