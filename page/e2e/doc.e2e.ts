@@ -127,8 +127,7 @@ const TESTS: DocTest[] = [
       return { fonts: pg.querySelectorAll('font').length, sized: sized.map((s) => [s.style.fontSize, s.textContent]) };
     });
     eq(out, { fonts: 0, sized: [['14pt', 'bbcc']] }, 'sizes');
-    await p.evaluate(() => window.__doc.editor.updDocTb());
-    await p.waitForTimeout(50);
+    await p.evaluate(() => window.__doc.editor.runTb());
     eq(await p.$eval('.tsel.siz', (s) => (s as HTMLSelectElement).value), '14', 'size list follows');
   }],
 

@@ -95,8 +95,10 @@ export function setFontSize(pt: number): void {
 /** After typing: a placeholder left by a size chosen at an empty selection becomes its span. */
 export function fixPendingSize(): void {
   const page = ED.page;
-  if (sizing || !page || !page.querySelector('font[size="7"]')) return;
-  const spans = fixFontSize(page, pendingPt || 12);
+  // Only a size chosen at an empty selection leaves a placeholder behind; nothing to look for otherwise.
+  if (sizing || !pendingPt || !page || !page.querySelector('font[size="7"]')) return;
+  const spans = fixFontSize(page, pendingPt);
+  pendingPt = 0;
   const last = spans[spans.length - 1];
   if (last) {
     const r = document.createRange();

@@ -28,12 +28,17 @@ export const ED = {
 /** Listeners run after the toolbar state may have changed (selection moved, command ran). */
 const tbListeners: Array<() => void> = [];
 export function onToolbarState(fn: () => void): void { tbListeners.push(fn); }
-let tbQueued = false;
-/** Refreshes the toolbar state once per display frame. */
+let tbTimer: ReturnType<typeof setTimeout> | undefined;
+/** Refreshes the toolbar state shortly after the selection settles, off the typing path. */
 export function updDocTb(): void {
-  if (tbQueued) return;
-  tbQueued = true;
-  requestAnimationFrame(() => { tbQueued = false; for (const f of tbListeners) { try { f(); } catch (e) { console.error(e); } } });
+  clearTimeout(tbTimer);
+  tbTimer = setTimeout(runTb, 60);
+}
+/** Refreshes the toolbar state now. */
+export function runTb(): void {
+  clearTimeout(tbTimer);
+  tbTimer = undefined;
+  for (const f of tbListeners) { try { f(); } catch (e) { console.error(e); } }
 }
 
 /** The current document's page setup over the defaults. */
