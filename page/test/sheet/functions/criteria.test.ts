@@ -1,7 +1,7 @@
 // Criteria of the conditional functions and the wildcard matcher.
 import { describe, expect, test } from 'vitest';
 import type { FnCtx } from '../../../src/sheet/engine/fnapi';
-import { cond, criterion, eachMatch, splitOp, wildcard, type Cond } from '../../../src/sheet/engine/functions/criteria';
+import { cond, countMatch, criterion, eachMatch, splitOp, wildcard, type Cond } from '../../../src/sheet/engine/functions/criteria';
 import { ERR, RangeV, type Value } from '../../../src/sheet/engine/types';
 import { book } from './harness';
 
@@ -157,5 +157,15 @@ describe('indexed matching agrees with the plain walk', () => {
       if (cx.indexed()) indexed++;
     }
     expect(indexed).toBeGreaterThan(20);
+  });
+
+  test('counting one condition from its index', () => {
+    for (let t = 0; t < 40; t++) {
+      const c = cond(range(64 + rnd(40), 1 + rnd(2), 0), crits[rnd(crits.length)]);
+      const cx = fakeCx();
+      const plain = walk(c.range, [c]).length;
+      expect(countMatch(c, cx)).toBe(plain);
+      expect(countMatch(c, cx)).toBe(plain);
+    }
   });
 });

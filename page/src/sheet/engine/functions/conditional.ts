@@ -2,7 +2,7 @@
 // or compared range count; positions follow the first range (see `eachMatch`).
 import { ERR, FErr, RangeV, one, type Arg, type FnCtx, type FnRow, type Value } from '../fnapi';
 import { def, table } from './args';
-import { cond, eachMatch, type Cond } from './criteria';
+import { cond, countMatch, eachMatch, type Cond } from './criteria';
 
 /// Reads (range, criterion) pairs while two arguments remain; a trailing criterion without
 /// its range is ignored. Returns the first range that is an error value.
@@ -49,11 +49,7 @@ export const CONDITIONAL: readonly FnRow[] = [
     foldIf(r, c, t, cx, x => { s += x; n++; });
     return mean(s, n);
   }),
-  def('COUNTIF', 'stat', ['t', 'e'], ([r, c], cx) => {
-    let n = 0;
-    eachMatch(r, [cond(r, c)], () => { n++; }, cx);
-    return n;
-  }),
+  def('COUNTIF', 'stat', ['t', 'e'], ([r, c], cx) => countMatch(cond(r, c), cx)),
   def('SUMIFS', 'stat', ['t', '...a'], ([t, rest], cx) => {
     const conds = pairs(rest);
     if (conds instanceof FErr) return conds;

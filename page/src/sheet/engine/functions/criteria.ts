@@ -131,6 +131,16 @@ function candidates(c: Cond, cx: FnCtx): number[] | null {
   return lists.flat().sort((a, b) => a - b);
 }
 
+/// Number of positions where one condition on the first range itself matches (COUNTIF):
+/// the length of its index list when it has one.
+export function countMatch(c: Cond, cx: FnCtx): number {
+  const list = candidates(c, cx);
+  if (list) return list.length;
+  let n = 0;
+  eachMatch(c.range, [c], () => { n++; });
+  return n;
+}
+
 /// Calls `fn(i, j)` for every position of `first` (row-major) at which every condition range
 /// has a cell that matches. A condition range smaller than `first` has no cell at the
 /// positions beyond it, which is no match. With `cx`, an equality condition on a large sheet
