@@ -52,7 +52,7 @@ describe('mapRefs', () => {
 describe('row and column insertion and deletion', () => {
   const rows = (at: number, n: number, del: boolean): InsDel => ({ axis: 'r', at, n, del });
   const own = (sh: string | null) => sh === null;
-  test.each([
+  test.each<[string, InsDel, string]>([
     // formula, operation, result
     ['=SUM(A2:A10)', rows(1, 1, true), '=SUM(A2:A9)'],
     ['=A2', rows(1, 1, true), '=#REF!'],
