@@ -158,14 +158,14 @@ Result<Bytes> read_whole_file(const fs::path& p) {
 
 // ---------- write grants ----------
 
-GrantStore::GrantStore(fs::path file) : file_(std::move(file)) {
+GrantStore::GrantStore(fs::path file, std::size_t max_entries) : file_(std::move(file)), max_(max_entries) {
   std::ifstream in(file_, std::ios::binary);
   if (!in) return;
   const Json doc = Json::parse(in, nullptr, /*allow_exceptions=*/false);
   if (!doc.is_array()) return;
   for (const auto& e : doc)
     if (e.is_string()) keys_.push_back(e.get<std::string>());
-  if (keys_.size() > kMaxEntries) keys_.erase(keys_.begin(), keys_.end() - kMaxEntries);
+  if (keys_.size() > max_) keys_.erase(keys_.begin(), keys_.end() - static_cast<std::ptrdiff_t>(max_));
 }
 
 std::shared_ptr<GrantStore> GrantStore::in_folder(const fs::path& data_folder) {
@@ -181,7 +181,7 @@ Status GrantStore::add(const fs::path& p) {
     keys_.erase(it);
   }
   keys_.push_back(key);
-  if (keys_.size() > kMaxEntries) keys_.erase(keys_.begin());
+  if (keys_.size() > max_) keys_.erase(keys_.begin());
   return save_locked();
 }
 

@@ -57,7 +57,7 @@ Result<Bytes> read_whole_file(const std::filesystem::path& p);
 class GrantStore {
  public:
   // Loads `file` (a JSON array of path texts); a missing or damaged file is an empty store.
-  explicit GrantStore(std::filesystem::path file);
+  explicit GrantStore(std::filesystem::path file, std::size_t max_entries = kMaxEntries);
   static std::shared_ptr<GrantStore> in_folder(const std::filesystem::path& data_folder);  // "grants.json"
 
   // Remembers p (moves it to the newest place) and writes the file. A write failure keeps
@@ -72,6 +72,7 @@ class GrantStore {
   Status save_locked() const;
 
   std::filesystem::path file_;
+  std::size_t max_;
   mutable std::mutex mu_;
   std::vector<std::string> keys_;  // path_key, oldest first
 };
