@@ -59,10 +59,10 @@ export interface Picture {
 
 /// Autofilter: header row r over columns c1..c2, with the kept values per column.
 export interface AutoFilter { r: number; c1: number; c2: number; crit?: Record<string, string[]> }
-/// Conditional-format rule over the range rg [r1, c1, r2, c2].
-export interface CfRule { rg: Quad; t: string; a?: string; b?: string; s?: { bg?: string; c?: string; b?: 1 } }
-/// Dropdown list over the range rg.
-export interface DvList { rg: Quad; l: string[] }
+/// Conditional-format rule of type t over the range r [r1, c1, r2, c2], with its look st.
+export interface CfRule { r: Quad; t: string; a?: string; b?: string; st?: { bg?: string; c?: string; b?: 1 } }
+/// Dropdown list over the range r.
+export interface DvList { r: Quad; l: string[] }
 
 /// Inclusive corners [r1, c1, r2, c2].
 export type Quad = [number, number, number, number];
