@@ -49,10 +49,14 @@ export function dialog(o: DialogOpts): Promise<DialogResult | null> {
       ov.remove();
       stack.splice(stack.indexOf(dlg), 1);
       const active = document.activeElement;
-      if (!stack.length && before && before.isConnected && (!active || active === document.body || !active.isConnected)) before.focus?.({ preventScroll: true });
+      const lost = !active || active === document.body || !active.isConnected;
+      if (!stack.length) { if (lost && before && before.isConnected) before.focus?.({ preventScroll: true }); }
+      // The dialog below takes the keys again.
+      else if (lost) { const top = stack[stack.length - 1]; (before && top.contains(before) ? before : top).focus({ preventScroll: true }); }
       resolve(r == null || r === 'no' ? null : { r, dlg });
     };
-    ov.addEventListener('mousedown', (e) => { if (e.target === ov) close(null); });
+    // preventDefault keeps the press from moving the focus after it has been given back.
+    ov.addEventListener('mousedown', (e) => { if (e.target === ov) { e.preventDefault(); close(null); } });
     dlg.addEventListener('click', (e) => {
       const t = (e.target as Element).closest('[data-r]');
       if (t && dlg.contains(t) && !(t as HTMLButtonElement).disabled) close(t.getAttribute('data-r'));
@@ -74,7 +78,7 @@ export function dialog(o: DialogOpts): Promise<DialogResult | null> {
     dlg.focus({ preventScroll: true });
     o.onOpen?.(dlg, close);
     setTimeout(() => {
-      if (done) return;
+      if (done || stack[stack.length - 1] !== dlg) return;
       const f = dlg.querySelector<HTMLElement>('input:not([type=hidden]):not([disabled]), textarea, select');
       if (f) { f.focus(); if (f instanceof HTMLInputElement || f instanceof HTMLTextAreaElement) f.select?.(); }
       else if (ok != null) dlg.querySelector<HTMLElement>('[data-r=ok]')?.focus({ preventScroll: true });
