@@ -27,8 +27,9 @@ import * as dialogs from './src/doc/dialogs';
 import * as tableui from './src/doc/tableui';
 import * as picture from './src/doc/picture';
 import * as pictures from './src/doc/pictures';
+import * as painter from './src/doc/painter';
 registerDoc();
-window.__doc = { editor, commands, dialogs, tableui, picture, pictures, S, UNSAVED, DIRTY,
+window.__doc = { editor, commands, dialogs, tableui, picture, pictures, painter, S, UNSAVED, DIRTY,
   ready: start().then(() => openItem('doc', null)) };
 `;
 
@@ -343,6 +344,98 @@ const TESTS: DocTest[] = [
     await p.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
     const c = await p.$eval('.dpage', (e) => [getComputedStyle(e).backgroundColor, getComputedStyle(e).color]);
     eq(c, ['rgb(255, 255, 255)', 'rgb(29, 29, 31)'], 'paper colours');
+  }],
+  ['list styles make, convert and mark lists', async (p) => {
+    await setHTML(p, '<p>satu</p>');
+    await caretIn(p, 'p');
+    await p.evaluate(() => window.__doc.commands.listStyle('upper-roman'));
+    eq(await p.evaluate(() => { const l = document.querySelector('.dpage ol') as HTMLElement; return [l?.tagName, l?.style.listStyleType, l?.textContent]; }), ['OL', 'upper-roman', 'satu'], 'numbered');
+    await caretIn(p, 'li');
+    await p.evaluate(() => window.__doc.commands.listStyle('square'));
+    eq(await p.evaluate(() => { const l = document.querySelector('.dpage ul') as HTMLElement; return [document.querySelectorAll('.dpage ol').length, l?.style.listStyleType, l?.textContent]; }), [0, 'square', 'satu'], 'converted to bullets');
+  }],
+
+  ['header and footer dialog keeps the paper, and unchecking the decorations drops them', async (p) => {
+    const src = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
+    await p.evaluate((src) => { window.__doc.S.doc.ps = { sz: 'A5', mt: 30, deco: [{ src, x: 0, y: 0, w: 20, h: 10 }] }; window.__doc.editor.applyDocPage(); }, src);
+    ok((await p.$eval('.dpage', (e) => (e as HTMLElement).style.backgroundImage)).includes('data:image/png'), 'decoration drawn');
+    void p.evaluate(() => window.__doc.dialogs.headerFooterDialog());
+    await p.waitForSelector('.dlg .hdeco');
+    await p.fill('.dlg .hhdr', '  Laporan  ');
+    await p.selectOption('.dlg .hpn', 'hr');
+    await p.selectOption('.dlg .hpnf', 'h');
+    await p.click('.dlg .hdeco');
+    await p.click('.dlg [data-r="ok"]');
+    const ps = await p.evaluate(() => window.__doc.S.doc.ps);
+    eq([ps.sz, ps.mt, ps.hdr, ps.pn, ps.pnf, 'deco' in ps], ['A5', 30, 'Laporan', 'hr', 'h', false], 'ps');
+    eq(await p.$eval('.dhdr', (e) => e.textContent), 'Laporan   Halaman 1', 'header preview with page number');
+    eq(await p.$eval('.dpage', (e) => (e as HTMLElement).style.backgroundImage), '', 'decoration gone');
+    void p.evaluate(() => window.__doc.dialogs.headerFooterDialog());
+    await p.waitForSelector('.dlg .hhdr');
+    eq(await p.evaluate(() => document.querySelectorAll('.dlg .hdeco').length), 0, 'no box without decorations');
+  }],
+
+  ['moving the only picture out of a paragraph removes that paragraph; the left handle narrows', async (p) => {
+    await setHTML(p, '<p>teks awal di sini</p><p><img alt="" style="width: 200px" src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="></p><p>akhir</p>');
+    await p.waitForTimeout(100);
+    const img = await p.$('.dpage img');
+    const b = (await img!.boundingBox())!;
+    await p.mouse.move(b.x + b.width / 2, b.y + b.height / 2);
+    await p.mouse.down();
+    await p.waitForSelector('.pbar:not([hidden])');
+    const t = (await p.locator('.dpage p', { hasText: 'teks awal' }).boundingBox())!;
+    await p.mouse.move(t.x + 30, t.y + t.height / 2, { steps: 5 });
+    await p.mouse.up();
+    eq(await p.evaluate(() => Array.from(document.querySelectorAll('.dpage > p')).map((x) => x.querySelector('img') ? 'img:' + x.textContent : x.textContent)), ['img:teks awal di sini', 'akhir'], 'moved');
+    const fr = (await p.$('.pframe .nw'))!;
+    const hb = (await fr.boundingBox())!;
+    await p.mouse.move(hb.x + 5, hb.y + 5);
+    await p.mouse.down();
+    await p.mouse.move(hb.x + 65, hb.y + 5, { steps: 4 });
+    await p.mouse.up();
+    eq(await p.$eval('.dpage img', (e) => (e as HTMLElement).style.width), '140px', 'narrower');
+    eq(await p.evaluate(() => { window.__doc.editor.syncDoc(); return /class="sel"|\bsel\b/.test(window.__doc.S.doc.html); }), false, 'selection mark never stored');
+  }],
+
+  ['format painter copies bold and size to the selection made with the mouse', async (p) => {
+    await setHTML(p, '<p><b><span style="font-size: 18pt">Judul</span></b> biasa saja</p>');
+    await caretIn(p, 'span');
+    await p.evaluate(() => window.__doc.painter.painter());
+    eq(await toastText(p), 'Kuas format aktif: pilih (sorot) teks tujuan', 'captured');
+    await selectText(p, 'saja');
+    await p.evaluate(() => document.querySelector('.dpage')!.dispatchEvent(new MouseEvent('mouseup', { bubbles: true })));
+    const out = await p.evaluate(() => {
+      const r = getSelection()!.getRangeAt(0);
+      const el = (r.startContainer.nodeType === 1 ? r.startContainer : r.startContainer.parentElement) as Element;
+      const cs = getComputedStyle(el);
+      return [getSelection()!.toString(), cs.fontWeight, cs.fontSize, window.__doc.painter.painterOn()];
+    });
+    eq(out, ['saja', '700', '24px', false], 'applied');
+    eq(await toastText(p), 'Format diterapkan', 'toast');
+  }],
+
+  ['word count dialog counts words, characters, paragraphs and the selection', async (p) => {
+    await setHTML(p, '<h1>Judul</h1><p>satu dua  tiga</p><p> </p><ul><li>empat</li></ul><div class="pb" contenteditable="false"></div><p>lima</p>');
+    await selectText(p, 'dua  tiga');
+    const s = await p.evaluate(() => window.__doc.dialogs.wordStats());
+    eq(s, { pages: 2, paras: 4, selWords: 2, words: 6, chars: 25, charsSp: 29 }, 'stats');
+  }],
+
+  ['symbols and page break go in at the cursor', async (p) => {
+    await setHTML(p, '<p>ab</p>');
+    await p.evaluate(() => {
+      const t = document.querySelector('.dpage p')!.firstChild!;
+      const r = document.createRange(); r.setStart(t, 1); r.collapse(true);
+      (document.querySelector('.dpage') as HTMLElement).focus(); getSelection()!.removeAllRanges(); getSelection()!.addRange(r);
+      window.__doc.editor.saveSel();
+    });
+    void p.evaluate(() => window.__doc.dialogs.symbolDialog());
+    await p.waitForSelector('.dlg .sym');
+    await p.locator('.dlg .sym', { hasText: '©' }).click();
+    await p.keyboard.press('Escape');
+    eq(await p.evaluate(() => document.querySelector('.dpage p')!.textContent), 'a©b', 'symbol inserted');
+    await p.keyboard.press('Control+Enter');
+    eq(await p.evaluate(() => document.querySelectorAll('.dpage .pb[contenteditable="false"]').length), 1, 'page break');
   }],
 ];
 

@@ -127,7 +127,7 @@ export async function tableDialog(): Promise<void> {
 export async function symbolDialog(): Promise<void> {
   restoreSel();
   const grid = h('div', { class: 'symgrid notr' }, ...SYMBOLS.map((s) =>
-    h('button', { type: 'button', class: 'sym', onmousedown: (e: Event) => e.preventDefault(), onclick: () => insertText(s) }, s)));
+    h('button', { type: 'button', class: 'sym', onmousedown: (e: Event) => e.preventDefault(), onclick: (e: Event) => { insertText(s); (e.currentTarget as HTMLElement).focus(); } }, s)));
   await dialog({ title: 'Sisipkan simbol', body: grid, ok: null, cancel: 'Tutup' });
 }
 
@@ -142,7 +142,8 @@ export function wordStats(): { pages: number; words: number; chars: number; char
   const page = ED.page!;
   const c = countText(pageText());
   const ph = mmPx(paperMM(dps())[1]);
-  const pages = Math.max(1, Math.ceil(page.offsetHeight / ph)) + page.querySelectorAll('.pb').length;
+  // offsetHeight is a whole number of pixels at zoom 1; a pixel of rounding must not add a page.
+  const pages = Math.max(1, Math.ceil((page.offsetHeight - 1) / ph)) + page.querySelectorAll('.pb').length;
   const paras = Array.from(page.querySelectorAll('p,li,h1,h2,h3,h4,blockquote,pre')).filter((e) => (e.textContent || '').trim()).length;
   const r = pageRange() || ED.savedRange;
   let selWords: number | null = null;

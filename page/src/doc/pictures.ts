@@ -145,6 +145,9 @@ export function pictureMouseDown(e: MouseEvent): boolean {
     if (!moving) {
       moving = true;
       img.style.opacity = '0.5';
+      // The bar and frame would hide the text under the pointer.
+      if (P.bar) P.bar.hidden = true;
+      if (P.frame) P.frame.hidden = true;
       marker = h('div', { class: 'pmark' });
       document.body.appendChild(marker);
     }
@@ -164,6 +167,7 @@ export function pictureMouseDown(e: MouseEvent): boolean {
     img.style.removeProperty('opacity');
     if (!img.getAttribute('style')) img.removeAttribute('style');
     marker?.remove();
+    if (moving && !target) position();
     if (moving && target) {
       const from = img.parentElement;
       target.insertNode(img);
