@@ -1,7 +1,7 @@
 // Autosave: copying the open work into the list and writing it, one write at a time.
 import {
-  APPS, CHANGE, CUR, DIRTY, DROP, RECENT, RECENT_MAX, S, TOUCH, UNSAVED, VIEW,
-  curIds, persistBlocked, setRecent, type Item,
+  APPS, CHANGE, CUR, DIRTY, DROP, ORIG, RECENT, RECENT_MAX, S, TOUCH, UNSAVED, VIEW,
+  curIds, persistBlocked, setRecent, type App, type Item,
 } from './state';
 import { MULTI, SHELL, inv } from './inv';
 import { Store } from './store';
@@ -9,7 +9,7 @@ import { TOOLS, commitTool } from './tools';
 import { UI } from './hooks';
 import { isBlank, itemTitle } from './items';
 import { SCHEMA, readRecent, schemaOf } from './migrate';
-import { debounce } from './util';
+import { clone, debounce } from './util';
 
 export const SAVED_SHELL = 'Tersimpan otomatis';
 export const SAVED_LOCAL = 'Disimpan otomatis di perangkat ini';
@@ -148,6 +148,23 @@ export function persistSoon(): void {
   if (inTool && S.app === 'sheet') {
     try { TOOLS.sheet?.changed?.(); } catch (e) { console.error(e); }
   }
+}
+
+/** After a save to a file, an opened file or an opened project: nothing unsaved, and the
+ *  current content becomes what "Jangan simpan" goes back to. */
+export function markClean(app: App): void {
+  commitTool(app);
+  UNSAVED[app] = false;
+  ORIG[app] = S[app] ? clone(S[app]) : null;
+  redrawTabsSoon();
+}
+
+/** Marks after a successful save: a project (".json") covers all three tools, a picture (".png")
+ *  none, any other file the tool in front. */
+export function markSaved(ext: string): void {
+  const e = ext.toLowerCase().replace(/^\./, '');
+  if (e === 'png') return;
+  for (const a of e === 'json' ? APPS : [S.app]) markClean(a);
 }
 
 /** Brings in the work of other windows (multi-window mode only). */

@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as st from '../../src/core/state';
-import { CHANGE, CUR, DIRTY, DROP, OPEN, S, TOUCH, UNSAVED, VIEW, curIds, resetState, setRecent, type Item } from '../../src/core/state';
+import { CHANGE, CUR, DIRTY, DROP, OPEN, ORIG, S, TOUCH, UNSAVED, VIEW, curIds, resetState, setRecent, type Item } from '../../src/core/state';
 import { setFeatures, setShell } from '../../src/core/inv';
 import { provide } from '../../src/core/hooks';
-import { NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, deltaState, persist, persistSoon, refreshRecent, resetPersist, stateJSON, syncRecent, whenIdle } from '../../src/core/persist';
+import { markSaved, NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, deltaState, persist, persistSoon, refreshRecent, resetPersist, stateJSON, syncRecent, whenIdle } from '../../src/core/persist';
 import { blankOf } from '../../src/core/items';
 import { KEY } from '../../src/core/store';
 import { MemStorage, fakeBridge, tick } from './fakes';
@@ -218,5 +218,22 @@ describe('refreshRecent', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     await refreshRecent();
     expect(st.RECENT.map((x) => x.id)).toEqual(['a']);
+  });
+});
+
+describe('marks after a save to a file', () => {
+  it.each<[string, st.App[]]>([
+    ['.json', ['doc', 'sheet', 'deck']],
+    ['png', []],
+    ['DOCX', ['sheet']],
+  ])('%s cleans %j', (ext, cleaned) => {
+    S.app = 'sheet';
+    for (const a of st.APPS) UNSAVED[a] = true;
+    markSaved(ext);
+    for (const a of st.APPS) {
+      expect(UNSAVED[a], a).toBe(!cleaned.includes(a));
+      expect(ORIG[a], a).toEqual(cleaned.includes(a) ? S[a] : null);
+    }
+    if (cleaned.length) expect(ORIG[cleaned[0]]).not.toBe(S[cleaned[0]]);
   });
 });
