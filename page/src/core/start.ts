@@ -1,7 +1,7 @@
 // Start-up of an editor window: run mode, the work list (backed up and migrated when older),
 // the home screen, the ready flag, then the shell-only steps.
 import { APPS, S, blockPersist, setRecent } from './state';
-import { LABEL, MULTI, SHELL, inv, isStickyLabel, setFeatures } from './inv';
+import { LABEL, MOBILE, MULTI, SHELL, inv, isStickyLabel, setFeatures } from './inv';
 import { Store } from './store';
 import { UI } from './hooks';
 import { TOOLS } from './tools';
@@ -68,6 +68,7 @@ export async function start(): Promise<void> {
   for (const a of APPS) (S as Record<string, unknown>)[a] = blankOf(a);
   S.app = 'doc';
   await askAppInfo();
+  if (MOBILE) document.body.classList.add('mobile');
 
   const loaded = await loadState();
   if (loaded && 'state' in loaded) setRecent(readRecent(loaded.state));

@@ -124,6 +124,13 @@ describe('start-up', () => {
     expect(opened).toEqual([['/a.docx']]);
   });
 
+  it('the mobile feature marks the page body', async () => {
+    shell({ app_info: () => ({ features: ['mobile'] }) });
+    await start();
+    expect([invm.MULTI, invm.MOBILE]).toEqual([false, true]);
+    expect(document.body.classList.contains('mobile')).toBe(true);
+  });
+
   it('a failing app_info means single-window behaviour', async () => {
     shell({ app_info: () => { throw new Error('x'); } });
     await start();
