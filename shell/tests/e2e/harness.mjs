@@ -8,7 +8,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-export const BINARY = process.env.TULIMA_BINARY || process.argv[2];
+const given = process.env.TULIMA_BINARY || process.argv[2];
+export const BINARY = given && path.resolve(given);
 if (!BINARY) throw new Error('usage: node <test> /path/to/tulima');
 
 const started = [];
@@ -71,10 +72,12 @@ export function freshUser() {
   return { ...dirs, env, remove: () => rmSync(root, { recursive: true, force: true }) };
 }
 
-// A process of the test, in its own group. Resolves with its exit code.
-export function run(cmd, args, { env, cwd } = {}) {
+// A process of the test, in its own group. Resolves with its exit code (null when it
+// was still running after timeoutMs and was killed).
+export function run(cmd, args, { env, cwd, timeoutMs = 30000 } = {}) {
   const child = track(spawn(cmd, args, { env, cwd, stdio: ['ignore', 'inherit', 'inherit'], detached: true }));
-  return new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  const timer = setTimeout(() => { try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ } }, timeoutMs);
+  return new Promise((resolve) => child.on('exit', (code) => { clearTimeout(timer); resolve(code); }));
 }
 
 async function http(method, url, body) {
