@@ -35,6 +35,11 @@ const CASES: [Value, Value[]][] = [
   ['be*', ['Beras', 'beli']],
   ['?bc', ['abc', 'ABC']],
   ['<>be*', [5, '5', 'abc', 'ABC', '', null, true, false, 0, 10, ERR.NA, ' 5 ']],
+  // Patterns match the text of numbers and logicals too; an empty cell is no text for a
+  // pattern, while the empty text is.
+  ['*', [5, '5', 'abc', 'ABC', '', true, false, 0, 10, 'Beras', 'beli', ERR.NA, ' 5 ']],
+  ['1*', [10]],
+  ['<>*', [null]],
   // An error criterion is read as its text.
   [ERR.NA, [ERR.NA]],
 ];

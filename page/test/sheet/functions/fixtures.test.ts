@@ -6,6 +6,7 @@ import { book, expectValue } from './harness';
 const FAMILIES: [string, FX.Fixture][] = [
   ['rounding and arithmetic', FX.MATH],
   ['aggregates, statistics and criteria', FX.STATS],
+  ['wildcard criteria', FX.WILDCARDS],
   ['lookups', FX.LOOKUP],
   ['text', FX.TEXT],
   ['dates', FX.DATES],

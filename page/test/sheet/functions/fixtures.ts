@@ -331,3 +331,13 @@ export const FINANCIAL: Fixture = {
     ['=IRR(A1:A6;0.2)', 0.0866309480365316],
   ],
 };
+
+export const WILDCARDS: Fixture = {
+  grid: [['123'], ['abc'], [''], ['xyz']],
+  cases: [
+    ['=COUNTIF(A1:A4;"*")', 3],
+    ['=COUNTIF(A1:A4;"1*")', 1],
+    ['=COUNTIF(A1:A4;"<>a*")', 3],
+    ['=COUNTIF(A1:A4;"?")', 0],
+  ],
+};

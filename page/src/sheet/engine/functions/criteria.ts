@@ -49,9 +49,11 @@ export function criterion(c: Value): Pred {
     return v => typeof v === 'number' && test(op, v < n ? -1 : v > n ? 1 : 0);
   }
   if (operand.includes('*') || operand.includes('?')) {
+    // A pattern describes text that is there: an empty cell never matches it ("*" counts the
+    // filled cells), so it does match the pattern's "<>".
     const m = wildcard(operand);
-    if (op === '<>') return v => !m(cellText(v));
-    return v => m(cellText(v));
+    if (op === '<>') return v => v === null || !m(cellText(v));
+    return v => v !== null && m(cellText(v));
   }
   const want = operand.toLowerCase();
   if (op === '<>') return v => typeof v === 'number' || cellText(v).toLowerCase() !== want;
