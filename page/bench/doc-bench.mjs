@@ -59,7 +59,16 @@ const h = await buildHarness();
 const { browser, close } = await launch();
 try {
   const rows = [];
-  for (const [name, html] of [['empty document', '<p><br></p>'], [`${PAGES}-page document`, bigDoc()]]) {
+  const big = bigDoc();
+  // Baseline: the same 100 pages in a bare editable element on an empty page (the engine's own cost).
+  {
+    const page = await browser.newPage();
+    await page.setContent(`<div class="dpage" contenteditable="true" style="width:210mm;padding:25mm 22mm;font:12pt/1.5 sans-serif">${big}</div>`);
+    const lat = await typing(page);
+    rows.push({ name: 'bare editable (base)', kMed: median(lat), kP95: p95(lat), wcMed: NaN, shown: '' });
+    await page.close();
+  }
+  for (const [name, html] of [['empty document', '<p><br></p>'], [`${PAGES}-page document`, big]]) {
     const { page } = await docPage(browser, h.url);
     await page.evaluate((html) => { const { editor, S } = window.__doc; S.doc.html = html; editor.applyDoc(S.doc); }, html);
     const lat = await typing(page);
@@ -69,10 +78,11 @@ try {
   }
   console.log('document editor (Chromium headless; medians of %d keys, %d counts)', KEYS, COUNTS);
   for (const r of rows) {
-    console.log(`  ${r.name.padEnd(20)} keystroke→paint ${r.kMed.toFixed(1)} ms (p95 ${r.kP95.toFixed(1)} ms)   word count ${r.wcMed.toFixed(1)} ms   [${r.shown}]`);
+    const wc = Number.isNaN(r.wcMed) ? '' : `   word count ${r.wcMed.toFixed(1)} ms   [${r.shown}]`;
+    console.log(`  ${r.name.padEnd(22)} keystroke→paint ${r.kMed.toFixed(1)} ms (p95 ${r.kP95.toFixed(1)} ms)${wc}`);
   }
-  const [base, big] = rows;
-  console.log(`  keystroke ratio big/empty ${(big.kMed / Math.max(0.01, base.kMed)).toFixed(2)} (target ≤ 16 ms per keystroke)`);
+  const [base, , full] = rows;
+  console.log(`  100 pages against the bare editable: ×${(full.kMed / Math.max(0.01, base.kMed)).toFixed(2)} (target ≤ 16 ms per keystroke)`);
 } catch (e) {
   console.log('doc-bench: ' + (e && e.message || e));
 } finally {

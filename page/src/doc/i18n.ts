@@ -69,7 +69,7 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['Kata', 'Words', 'Perkataan'],
   ['Karakter (tanpa spasi)', 'Characters (no spaces)', 'Aksara (tanpa ruang)'],
   ['Karakter (dengan spasi)', 'Characters (with spaces)', 'Aksara (dengan ruang)'],
-  ['Paragraf', 'Paragraphs', 'Perenggan'],
+  ['Paragraf', 'Paragraph', 'Perenggan'],
   ['Kata di bagian yang dipilih', 'Words in the selection', 'Perkataan dalam pilihan'],
   ['Sisipkan tabel', 'Insert table', 'Sisip jadual'],
   ['Baris pertama sebagai judul', 'First row as header', 'Baris pertama sebagai tajuk'],

@@ -32,7 +32,7 @@ export function mountDoc(): void {
   const sheet = h('div', { class: 'dsheet' }, page, hdr, ftr);
   area.work.classList.add('dwork');
   area.work.replaceChildren(sheet);
-  const count = h('span', { class: 'dcount notr' });
+  const count = h('span', { class: 'dcount' });
   Object.assign(ED, { page, sheet, work: area.work, hdr, ftr, count });
   buildPictureTools(area.work);
   wire(page, area.work);
