@@ -44,7 +44,11 @@ Result<std::string> open_editor_window(ShellContext& ctx, const std::vector<fs::
       spec.position = cascade_position(*outer, scale && *scale > 0 ? *scale : 1.0, n);
     }
   }
-  if (Status s = p.create_window(spec); !s) return Error{s.error()};
+  if (Status s = p.create_window(spec); !s) {
+    // The window never existed, so nothing will ever take or clean up its files.
+    if (!files.empty()) ctx.registry.with([&](WindowRegistryData& d) { d.pending_files.erase(label); });
+    return Error{s.error()};
+  }
   return label;
 }
 
