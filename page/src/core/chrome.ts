@@ -7,15 +7,15 @@ import { newWindow } from './claims';
 import { h } from './ui/dom';
 import { toast } from './ui/toast';
 import { dialog } from './ui/dialog';
-import { menu, closeMenu, type MenuEntry } from './ui/menu';
+import { menu, closeMenu, onBeforeMenubar, type MenuEntry } from './ui/menu';
+import { commitTool } from './tools';
 import { iconizeAll, watchIcons } from './ui/icons';
 import { themeDialog, keysDialog, aboutDialog } from './ui/appdialogs';
 import { initTheme } from './theme';
 import { frame, drawFlags } from './layout';
 import { KEYHOOKS, installKeys, setKeyPlace } from './keys';
-import { lang, onLang, setLang, storedLang, trS, addRows } from './i18n';
-import { ROWS as STATE_ROWS } from './i18n-rows-state';
-import { clearRecent, homeGo, renderHome, showHome } from './home';
+import { lang, onLang, setLang, storedLang, trS } from './i18n';
+import { clearRecent, homeGo, notesOn, renderHome, showHome } from './home';
 import { closeWork, confirmClose, onFileName, openItem, renderFtabs, setApp } from './tabs';
 
 /** Extra entries the "Lainnya" menu shows when their areas exist. */
@@ -24,9 +24,9 @@ export const MOREHOOKS: {
   updates?: { open(): void; waiting(): boolean };
 } = {};
 
-// The state layer's rows come first so that the interface rows win where both define a text.
-addRows(STATE_ROWS);
 initTheme();
+// A cell edit under way ends before any menu of a menu bar opens.
+onBeforeMenubar(() => commitTool('sheet'));
 
 /** The "Lainnya" (⋯) menu. */
 export function moreItems(): MenuEntry[] {
@@ -60,9 +60,9 @@ export function createItems(): MenuEntry[] {
     { label: 'Dokumen', ic: 'doc', fn: () => homeGo('doc') },
     { label: 'Lembar Kerja', ic: 'sheet', fn: () => homeGo('sheet') },
     { label: 'Presentasi', ic: 'deck', fn: () => homeGo('deck') },
-    { label: 'Catatan', ic: 'note', fn: () => homeGo('notenew') },
+    notesOn() && { label: 'Catatan', ic: 'note', fn: () => homeGo('notenew') },
     '-',
-    { label: 'Dari templat catatan…', ic: 'template', fn: () => homeGo('tpl') },
+    notesOn() && { label: 'Dari templat catatan…', ic: 'template', fn: () => homeGo('tpl') },
   ];
 }
 

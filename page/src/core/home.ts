@@ -29,7 +29,23 @@ export const NOTESHOOKS: {
   available?: () => boolean;
 } = {};
 
-let built: { list: HTMLElement; sample: HTMLButtonElement; main: HTMLElement; recent: HTMLElement; noteCard: HTMLElement } | null = null;
+/** True when the notes view exists in this page and the shell offers notes. */
+export function notesOn(): boolean {
+  return !!NOTESHOOKS.open && (NOTESHOOKS.available ? NOTESHOOKS.available() : true);
+}
+
+/** The notes view comes to the front (called by the notes area). */
+export function enterNotes(): void {
+  for (const a of APPS) commitTool(a);
+  closeMenu();
+  VIEW.home = false;
+  VIEW.notes = true;
+  document.body.classList.remove('onhome');
+  document.body.classList.add('onnotes');
+  setWindowTitle('Tulima');
+}
+
+let built: { list: HTMLElement; sample: HTMLButtonElement; main: HTMLElement; recent: HTMLElement } | null = null;
 
 /** Leaves the home screen (and the notes view) for a tool. */
 export function hideHome(): void {
@@ -106,7 +122,7 @@ function build(): NonNullable<typeof built> {
     recent,
   );
   f.homeArea.replaceChildren(side, main);
-  return { list, sample, main, recent, noteCard };
+  return { list, sample, main, recent };
 }
 
 function row(it: (typeof RECENT)[number], now: number): HTMLElement {
@@ -136,7 +152,8 @@ export function renderHome(): void {
   const items = RECENT.slice(0, SHOWN_MAX);
   built.list.replaceChildren(...(items.length ? items.map((it) => row(it, now)) : [h('p', { class: 'rempty' }, 'Belum ada. Pekerjaan Anda tersimpan otomatis dan muncul di sini, jadi tidak hilang walau belum disimpan ke berkas.')]));
   built.sample.hidden = RECENT.length > 0;
-  built.noteCard.hidden = NOTESHOOKS.available ? !NOTESHOOKS.available() : false;
+  const notes = notesOn();
+  built.main.parentElement!.querySelectorAll<HTMLElement>('[data-go="note"], [data-go="notenew"], [data-go="tpl"]').forEach((el) => { el.hidden = !notes; });
   const f = frame();
   f.statusL.textContent = 'Beranda';
   f.fname.value = '';
