@@ -1,6 +1,6 @@
 // Start-up of an editor window: run mode, the work list (backed up and migrated when older),
 // the home screen, the ready flag, then the shell-only steps.
-import { APPS, S, blockPersist, setRecent } from './state';
+import { APPS, RECENT, S, TOUCH, blockPersist, setRecent } from './state';
 import { LABEL, MOBILE, MULTI, SHELL, inv, isStickyLabel, setFeatures } from './inv';
 import { Store } from './store';
 import { UI } from './hooks';
@@ -20,7 +20,8 @@ export function backupTag(schema: number, now = new Date()): string {
   return `v${schema}-${now.toISOString().slice(0, 10)}`;
 }
 
-export type Loaded = { state: unknown } | { error: Error } | null;
+/** `from` is the schema the state was stored in. */
+export type Loaded = { state: unknown; from: number } | { error: Error } | null;
 
 /** Reads the stored state; an older form is backed up first (and waited for), then migrated.
  *  Any failure is a load error and no state is used. */
@@ -31,7 +32,7 @@ export async function loadState(): Promise<Loaded> {
     const state: unknown = JSON.parse(text);
     const v = schemaOf(state);
     if (v < SCHEMA) await Store.backup(text, backupTag(v));
-    return { state: migrate(state) };
+    return { state: migrate(state), from: v };
   } catch (e) {
     return { error: e instanceof Error ? e : new Error(String(e)) };
   }
@@ -71,8 +72,12 @@ export async function start(): Promise<void> {
   if (MOBILE) document.body.classList.add('mobile');
 
   const loaded = await loadState();
-  if (loaded && 'state' in loaded) setRecent(readRecent(loaded.state));
-  else if (loaded) blockPersist();
+  if (loaded && 'state' in loaded) {
+    setRecent(readRecent(loaded.state));
+    // The shell merges a change form into a list of the same schema only; after a migration the
+    // stored list is older, so the migrated items must go out with the first write or be lost.
+    if (loaded.from < SCHEMA) for (const it of RECENT) TOUCH.add(it.id);
+  } else if (loaded) blockPersist();
 
   showHome();
   // Shown over the home screen, once the interface kit is in place.

@@ -114,6 +114,16 @@ describe('start-up', () => {
     expect(fb.names()).not.toContain('take_open_files');
   });
 
+  it('multi-window: items migrated from an older form go out with the first write', async () => {
+    const fb = shell({ state_load: () => V2, state_backup: () => null });
+    await start();
+    await persist();
+    const sent = JSON.parse(String(fb.calls.find((c) => c.cmd === 'state_save')!.args.data));
+    expect(sent.delta).toBe(true);
+    expect(sent.recent.map((x: { title: string }) => x.title)).toEqual(['Surat lama']);
+    expect(st.TOUCH.size).toBe(0);
+  });
+
   it('pending files are handed to the open flow when it exists', async () => {
     const fb = shell();
     const opened: string[][] = [];
