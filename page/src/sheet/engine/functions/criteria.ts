@@ -65,9 +65,13 @@ export function criterion(c: Value): Pred {
   };
 }
 
+/// An index key: numbers by value (n), texts that read as numbers by that number (l),
+/// non-number cells by their lower-cased text (s), logicals (b).
+export type Key = { n: number } | { l: number } | { s: string } | { b: boolean };
+
 /// A condition: a range read at the positions of the first range, its predicate, and the
 /// index keys of the cells it matches when it is an equality (null otherwise).
-export interface Cond { range: RangeV; pred: Pred; keys: string[] | null }
+export interface Cond { range: RangeV; pred: Pred; keys: Key[] | null }
 
 /// A condition from a range and a criterion value.
 export function cond(range: RangeV, c: Value): Cond {
@@ -75,51 +79,61 @@ export function cond(range: RangeV, c: Value): Cond {
 }
 
 /// Index keys of the cells an equality criterion matches, or null for other criteria.
-/// Cells are filed by `cellKeys`; the two must agree with `criterion`.
-export function criterionKeys(c: Value): string[] | null {
-  if (typeof c === 'number') return ['n' + c, 'l' + c];
-  if (typeof c === 'boolean') return ['b' + c];
+/// Cells are filed by `keyIndex`; the two must agree with `criterion`.
+export function criterionKeys(c: Value): Key[] | null {
+  if (typeof c === 'number') return [{ n: c }, { l: c }];
+  if (typeof c === 'boolean') return [{ b: c }];
   const [op, operand] = splitOp(c instanceof FErr ? c.t : str(c));
   if (op !== '=') return null;
-  if (operand === '') return ['s'];
+  if (operand === '') return [{ s: '' }];
   const n = lit(operand);
-  if (typeof n === 'number') return ['n' + n];
+  if (typeof n === 'number') return [{ n }];
   if (operand.includes('*') || operand.includes('?')) return null;
-  return ['s' + operand.toLowerCase()];
+  return [{ s: operand.toLowerCase() }];
 }
 
-/// Files one cell under every key whose equality criterion matches it.
-function cellKeys(v: Value, add: (k: string) => void): void {
-  if (typeof v === 'number') { add('n' + v); return; }
-  if (typeof v === 'boolean') add('b' + v);
-  const t = cellText(v);
-  add('s' + t.toLowerCase());
-  if (typeof v === 'string') {
-    const x = lit(t);
-    if (typeof x === 'number') add('l' + x);
-  }
+/// Row-major positions of a range's cells under each kind of key.
+interface KeyIndex { n: Map<number, number[]>; l: Map<number, number[]>; s: Map<string, number[]>; t: number[]; f: number[] }
+
+function file<K>(m: Map<K, number[]>, k: K, p: number): void {
+  const l = m.get(k);
+  if (l) l.push(p); else m.set(k, [p]);
 }
 
 /// Ranges at least this big are indexed once they are searched a second time in a pass.
 const INDEX_MIN = 64;
 
-/// Row-major positions of a range's cells by index key, built once per pass.
-function keyIndex(r: RangeV, cx: FnCtx): Map<string, number[]> | null {
+/// The per-pass index of a sheet range, or null while it is not worth one.
+function keyIndex(r: RangeV, cx: FnCtx): KeyIndex | null {
   if (r.sh < 0 || r.size < INDEX_MIN) return null;
   const seen = cx.memo('critseen:' + r.key, () => ({ n: 0 }));
   if (++seen.n < 2) return null;
   return cx.memo('critidx:' + r.key, () => {
-    const m = new Map<string, number[]>();
+    const x: KeyIndex = { n: new Map(), l: new Map(), s: new Map(), t: [], f: [] };
     const rows = r.rows(), w = r.w;
     for (let i = 0; i < rows.length; i++) {
       const row = rows[i];
       for (let j = 0; j < row.length; j++) {
-        const p = i * w + j;
-        cellKeys(row[j], k => { const l = m.get(k); if (l) l.push(p); else m.set(k, [p]); });
+        const v = row[j], p = i * w + j;
+        if (typeof v === 'number') { file(x.n, v, p); continue; }
+        if (v === true) x.t.push(p); else if (v === false) x.f.push(p);
+        const t = cellText(v);
+        file(x.s, t.toLowerCase(), p);
+        if (typeof v === 'string') {
+          const y = lit(t);
+          if (typeof y === 'number') file(x.l, y, p);
+        }
       }
     }
-    return m;
+    return x;
   });
+}
+
+function listOf(x: KeyIndex, k: Key): number[] | undefined {
+  if ('n' in k) return x.n.get(k.n);
+  if ('l' in k) return x.l.get(k.l);
+  if ('s' in k) return x.s.get(k.s);
+  return k.b ? x.t : x.f;
 }
 
 /// Positions (row-major in the condition's range) an indexed equality condition can match.
@@ -127,10 +141,15 @@ function candidates(c: Cond, cx: FnCtx): number[] | null {
   if (!c.keys) return null;
   const idx = keyIndex(c.range, cx);
   if (!idx) return null;
-  const lists = c.keys.map(k => idx.get(k)).filter((l): l is number[] => !!l && l.length > 0);
-  if (lists.length === 0) return [];
-  if (lists.length === 1) return lists[0];
-  return lists.flat().sort((a, b) => a - b);
+  let out: number[] | null = null, merged = false;
+  for (const k of c.keys) {
+    const l = listOf(idx, k);
+    if (!l || l.length === 0) continue;
+    if (out === null) out = l;
+    else { out = out.concat(l); merged = true; }
+  }
+  if (merged) out!.sort((a, b) => a - b);
+  return out ?? [];
 }
 
 /// Number of positions where one condition on the first range itself matches (COUNTIF):
