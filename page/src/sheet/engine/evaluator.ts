@@ -52,6 +52,19 @@ function precedents(root: Node): PrecNode[] {
 /// One entry of the explicit stack of `resolve`.
 interface Pending { s: number; r: number; c: number; k: number; cell: Cell; open: boolean }
 
+/// Cell-store keys ("r,c"), made once and reused: a property lookup with a string that is
+/// already internalised skips building and hashing a new string for every read.
+const KEYS: string[][] = [];
+function ckey(r: number, c: number): string {
+  const row = KEYS[r] ?? (KEYS[r] = []);
+  return row[c] ?? (row[c] = r + ',' + c);
+}
+
+/// Value of a stored non-formula text.
+function plain(cell: Cell, raw: string): Value {
+  return cell.s !== undefined && cell.s.nf === 'txt' ? raw : lit(raw);
+}
+
 /// Memo key of a cell within its sheet; small integers for columns below 1024.
 function keyOf(r: number, c: number): number {
   return c < 1024 ? r * 1024 + c : -(r * 32768 + c) - 1;
@@ -181,7 +194,7 @@ export class Calc {
   }
 
   private pushCell(s: number, sh: Sheet, r: number, c: number, stack: Pending[]): void {
-    const cell = sh.cells[r + ',' + c];
+    const cell = sh.cells[ckey(r, c)];
     if (cell === undefined) return;
     const v = cell.v;
     if (typeof v !== 'string' || v.length < 2 || v.charCodeAt(0) !== 61) return;
@@ -213,7 +226,7 @@ export class Calc {
     const b = this.busy[s];
     if (b !== undefined && b.has(k)) return ERR.CIRC;
     const sh: Sheet | undefined = this.wb.sheets[s];
-    const cell = sh === undefined ? undefined : sh.cells[r + ',' + c];
+    const cell = sh === undefined ? undefined : sh.cells[ckey(r, c)];
     return cell === undefined ? null : this.compute(s, r, c, k, cell);
   }
 
@@ -250,11 +263,11 @@ export class Calc {
         busy.delete(k);
         this.depth -= cost;
       }
-    } else {
-      v = cell.s !== undefined && cell.s.nf === 'txt' ? raw : lit(raw);
+      this.memoOf(s).set(k, v);
+      return v;
     }
-    this.memoOf(s).set(k, v);
-    return v;
+    // Plain values are cheap to read again; only formula results go into the memo.
+    return plain(cell, raw);
   }
 
   /// A cell's result: a range gives its top-left value, empty gives 0.
@@ -277,9 +290,12 @@ export class Calc {
     for (let r = r1; r <= r2; r++) {
       const row: Value[] = new Array(c2 - c1 + 1);
       for (let c = c1; c <= c2; c++) {
-        // Empty cells are the common case in wide ranges: no memo entry for them.
-        const cell = cells[r + ',' + c];
-        row[c - c1] = cell === undefined || cell.v === '' ? null : this.cellIn(s, r, c, cell);
+        const cell = cells[ckey(r, c)];
+        if (cell === undefined) { row[c - c1] = null; continue; }
+        const raw = cell.v;
+        if (typeof raw !== 'string' || raw === '') row[c - c1] = null;
+        else if (raw.charCodeAt(0) === 61 && raw.length > 1) row[c - c1] = this.cellIn(s, r, c, cell);
+        else row[c - c1] = plain(cell, raw);
       }
       rows[r - r1] = row;
     }

@@ -15,8 +15,8 @@
 // thrown exception into "#VALUE!", a non-finite number into "#NUM!" and a text longer
 // than 32767 characters into "#VALUE!". Bodies return errors as values (`ERR.*`) and do
 // their own conversions with `num`, `str`, `truthy`, `cmpv`, `lit`.
-// A body must not catch exceptions thrown by `cx.ev`, `cx.ev1` or `cx.cell`: the evaluator uses them
-// to suspend very deep chains of cells and resume them without recursion.
+// Bodies may call `cx.ev`, `cx.ev1` and `cx.cell` freely: deep chains of cells are resolved
+// by the evaluator without JS recursion, and nothing they throw needs to be caught.
 //
 // Per-pass caches: `cx.memo(key, build)` keeps whatever `build` returns until the next
 // recalculation pass (the memo of cell values is emptied at the same moment), so a lookup

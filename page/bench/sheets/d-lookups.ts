@@ -1,0 +1,29 @@
+// Workload (d): a table of n rows (code, price) and n exact lookups into it, half with
+// VLOOKUP(...;FALSE) and half with INDEX/MATCH(...;0), in a shuffled order of keys.
+import { newSheet } from '../../src/sheet/engine/model';
+import type { Workload } from './c-functions';
+
+export function build(n: number): Workload {
+  const sh = newSheet('Lembar1');
+  sh.rows = n;
+  const cells: [number, number, number][] = [];
+  const price = (i: number) => 500 + ((i * 37) % 1000);
+  for (let i = 0; i < n; i++) {
+    sh.cells[i + ',0'] = { v: 'B' + i };
+    sh.cells[i + ',1'] = { v: String(price(i)) };
+  }
+  const key = (r: number) => (r * 7919) % n;
+  for (let r = 0; r < n; r++) {
+    sh.cells[r + ',3'] = { v: 'B' + key(r) };
+    sh.cells[r + ',4'] = {
+      v: r % 2 ? `=VLOOKUP(D${r + 1};$A$1:$B$${n};2;FALSE)` : `=INDEX($B$1:$B$${n};MATCH(D${r + 1};$A$1:$A$${n};0))`,
+    };
+    cells.push([0, r, 4]);
+  }
+  return {
+    name: `(d) ${n} exact lookups over ${n} rows`,
+    wb: { title: '', sheets: [sh], active: 0 },
+    cells,
+    checks: [0, 1, n >> 1, n - 1].map(r => [0, r, 4, price(key(r))] as [number, number, number, number]),
+  };
+}
