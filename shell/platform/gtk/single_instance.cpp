@@ -191,10 +191,11 @@ SingleInstance::Outcome SingleInstance::claim(const std::filesystem::path& path,
       error = "connect: " + std::string(std::strerror(connect_errno));
       return Outcome::Unavailable;
     }
-    mode_t old_mask = ::umask(0077);  // the socket file is created 0600
+    mode_t old_mask = ::umask(0077);  // never reachable by others, not even for a moment
     int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     int bind_errno = errno;
     ::umask(old_mask);
+    if (bound == 0) ::chmod(path.c_str(), 0600);
     if (bound == 0 && ::listen(fd, 8) == 0) {
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
       server.reset(new SingleInstance(fd, path, std::move(on_launch)));

@@ -1,0 +1,50 @@
+// Single instance: a socket left by a crashed instance does not stop the next start, the
+// socket is private to the user, and the last window closed ends the process.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { Session, freshUser, killAll, run, BINARY } from './harness.mjs';
+
+const user = freshUser();
+const socket = path.join(user.run, 'id.tulima.app.sock');
+let s;
+after(async () => { await s?.close(); killAll(); user.remove(); });
+
+// Binds the socket path, then dies without removing it: connections are refused.
+async function leaveStaleSocket() {
+  const py = `import socket,os,signal\ns=socket.socket(socket.AF_UNIX)\ns.bind(${JSON.stringify(socket)})\nos.kill(os.getpid(), signal.SIGKILL)`;
+  await new Promise((resolve) => spawn('python3', ['-c', py]).on('exit', resolve));
+  assert.ok(existsSync(socket), 'the stale socket is there');
+}
+
+test('a stale socket is replaced and the new instance takes handovers', async () => {
+  await leaveStaleSocket();
+  s = await Session.start(user);
+  assert.equal(await s.ready(), 'main');
+  assert.equal(statSync(socket).mode & 0o777, 0o600);
+
+  const code = await run(BINARY, [], { env: user.env, cwd: user.files });
+  assert.equal(code, 0, 'the second process handed over and ended');
+  await sleep(500);
+  assert.equal((await s.handles()).length, 1, 'no files: no new window');
+});
+
+test('new_window opens the next editor window with the cascade', async () => {
+  assert.deepEqual(await s.invoke('new_window'), { ok: true, v: null });
+  await s.switchToLabel('w1');
+  assert.equal(await s.ready(), 'w1');
+  const size = await s.eval('return [innerWidth, innerHeight, document.visibilityState]');
+  assert.deepEqual(size, [1280, 820, 'visible']);
+});
+
+test('closing the last window ends the process and removes the socket', async () => {
+  for (const h of await s.handles()) {
+    await s.switchTo(h);
+    await s.cmd('DELETE', '/window').catch(() => {});
+  }
+  for (let i = 0; i < 300 && existsSync(socket); i++) await sleep(100);
+  assert.equal(existsSync(socket), false);
+});
