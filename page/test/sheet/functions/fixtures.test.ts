@@ -7,6 +7,7 @@ const FAMILIES: [string, FX.Fixture][] = [
   ['rounding and arithmetic', FX.MATH],
   ['aggregates, statistics and criteria', FX.STATS],
   ['wildcard criteria', FX.WILDCARDS],
+  ['criteria operators', FX.CRITERIA],
   ['lookups', FX.LOOKUP],
   ['text', FX.TEXT],
   ['dates', FX.DATES],

@@ -341,3 +341,18 @@ export const WILDCARDS: Fixture = {
     ['=COUNTIF(A1:A4;"?")', 0],
   ],
 };
+
+export const CRITERIA: Fixture = {
+  grid: [['5'], ['abc'], [''], ['mango'], ['12'], ['ABC']],
+  cases: [
+    ['=COUNTIF(A1:A6;"")', 1],
+    ['=COUNTIF(A1:A6;"<>5")', 5],
+    ['=COUNTIF(A1:A6;"=")', 1],
+    ['=COUNTIF(A1:A6;">m")', 1],
+    ['=COUNTIF(A1:A6;"<>")', 5],
+    ['=COUNTIF(A1:A6;"abc")', 2],
+    ['=COUNTIF(A1:A6;"<10")', 1],
+    ['=SUMIF(A1:A6;"<>abc";A1:A6)', 17],
+    ['=COUNTIF(A1:A6;">=abc")', 3],
+  ],
+};
