@@ -111,8 +111,12 @@ const TESTS: DocTest[] = [
 
   ['a change marks the document unsaved at once and saves 300 ms later', async (p) => {
     await p.click('.dpage');
-    await p.keyboard.type('x');
-    eq(await p.evaluate(() => [window.__doc.UNSAVED.doc, window.__doc.DIRTY.doc]), [true, true], 'marks at once');
+    // Read in the same task as the edit: a write may clear the change mark any time later.
+    eq(await p.evaluate(() => {
+      window.__doc.UNSAVED.doc = false; window.__doc.DIRTY.doc = false;
+      document.execCommand('insertText', false, 'x');
+      return [window.__doc.UNSAVED.doc, window.__doc.DIRTY.doc];
+    }), [true, true], 'marks at once');
     await p.waitForFunction(() => /1 kata · 1 karakter/.test(document.querySelector('.dcount')?.textContent || ''), null, { timeout: 3000 });
     await p.evaluate(() => window.__doc.editor.syncDoc());
     eq(await p.evaluate(() => window.__doc.S.doc.html), '<p>x</p>', 'synced html');
@@ -169,14 +173,19 @@ const TESTS: DocTest[] = [
     eq(await p.evaluate(() => [document.querySelector('.dpage a')?.getAttribute('href'), document.querySelector('.dpage a')?.textContent]), ['https://example.com', 'situs'], 'selection link');
   }],
 
-  ['link dialog through Ctrl+K', async (p) => {
-    await p.click('.dpage');
+  ['link dialog through Ctrl+K inserts at the caret it was opened from', async (p) => {
+    await setHTML(p, '<p>awal akhir</p>');
+    await p.evaluate(() => {
+      const t = document.querySelector('.dpage p')!.firstChild!;
+      const r = document.createRange(); r.setStart(t, 5); r.collapse(true);
+      getSelection()!.removeAllRanges(); getSelection()!.addRange(r);
+    });
     await p.keyboard.press('Control+k');
     await p.waitForSelector('.dlg .lurl');
     await p.fill('.dlg .lurl', 'tulima.id');
     await p.fill('.dlg .ltxt', 'Tulima');
     await p.click('.dlg [data-r="ok"]');
-    eq(await p.evaluate(() => document.querySelector('.dpage a')?.getAttribute('href')), 'https://tulima.id', 'href');
+    eq(await html(p), '<p>awal&nbsp;<a href="https://tulima.id">Tulima</a>&nbsp;akhir</p>', 'inserted at the caret');
   }],
 
   ['case change keeps formatting and follows the Indonesian rules', async (p) => {
@@ -194,7 +203,7 @@ const TESTS: DocTest[] = [
 
   ['page setup reads "2,54" as 25.4 mm and keeps the header', async (p) => {
     await p.evaluate(() => { window.__doc.S.doc.ps = { hdr: 'Kop', pn: 'fc' }; window.__doc.editor.applyDocPage(); });
-    void p.evaluate(() => window.__doc.dialogs.pageSetupDialog());
+    void p.evaluate(() => window.__doc.dialogs.pageSetupDialog()).catch(() => {});
     await p.waitForSelector('.dlg .pmt');
     await p.fill('.dlg .pmt', '2,54');
     await p.fill('.dlg .pmb', 'abc');
@@ -314,6 +323,11 @@ const TESTS: DocTest[] = [
     eq(await p.evaluate(() => getSelection()!.toString()), 'ABC', 'third match, case ignored');
     await p.press('.dfind .fq', 'Enter');
     eq(await p.evaluate(() => getSelection()!.getRangeAt(0).startContainer.parentElement!.tagName), 'B', 'wrapped to the first');
+    // "Ganti" replaces the selected match in the page (never in the bar's field) and moves on.
+    await p.fill('.dfind .fr', 'X');
+    await p.locator('.dfind button', { hasText: /^Ganti$/ }).click();
+    eq(await p.evaluate(() => [document.querySelector('.dpage')!.textContent, getSelection()!.toString()]), ['X dan abcABC $', 'abc'], 'replaced one');
+    await setHTML(p, '<p><b>a</b>bc dan abc</p><p>ABC $</p>');
     await p.fill('.dfind .fr', '$&');
     await p.locator('.dfind button', { hasText: 'Ganti semua' }).click();
     eq(await toastText(p), '2 kali diganti', 'count (the split match is left)');
@@ -359,7 +373,7 @@ const TESTS: DocTest[] = [
     const src = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
     await p.evaluate((src) => { window.__doc.S.doc.ps = { sz: 'A5', mt: 30, deco: [{ src, x: 0, y: 0, w: 20, h: 10 }] }; window.__doc.editor.applyDocPage(); }, src);
     ok((await p.$eval('.dpage', (e) => (e as HTMLElement).style.backgroundImage)).includes('data:image/png'), 'decoration drawn');
-    void p.evaluate(() => window.__doc.dialogs.headerFooterDialog());
+    void p.evaluate(() => window.__doc.dialogs.headerFooterDialog()).catch(() => {});
     await p.waitForSelector('.dlg .hdeco');
     await p.fill('.dlg .hhdr', '  Laporan  ');
     await p.selectOption('.dlg .hpn', 'hr');
@@ -370,7 +384,7 @@ const TESTS: DocTest[] = [
     eq([ps.sz, ps.mt, ps.hdr, ps.pn, ps.pnf, 'deco' in ps], ['A5', 30, 'Laporan', 'hr', 'h', false], 'ps');
     eq(await p.$eval('.dhdr', (e) => e.textContent), 'Laporan   Halaman 1', 'header preview with page number');
     eq(await p.$eval('.dpage', (e) => (e as HTMLElement).style.backgroundImage), '', 'decoration gone');
-    void p.evaluate(() => window.__doc.dialogs.headerFooterDialog());
+    void p.evaluate(() => window.__doc.dialogs.headerFooterDialog()).catch(() => {});
     await p.waitForSelector('.dlg .hhdr');
     eq(await p.evaluate(() => document.querySelectorAll('.dlg .hdeco').length), 0, 'no box without decorations');
   }],
@@ -429,7 +443,7 @@ const TESTS: DocTest[] = [
       (document.querySelector('.dpage') as HTMLElement).focus(); getSelection()!.removeAllRanges(); getSelection()!.addRange(r);
       window.__doc.editor.saveSel();
     });
-    void p.evaluate(() => window.__doc.dialogs.symbolDialog());
+    void p.evaluate(() => window.__doc.dialogs.symbolDialog()).catch(() => {});
     await p.waitForSelector('.dlg .sym');
     await p.locator('.dlg .sym', { hasText: '©' }).click();
     await p.keyboard.press('Escape');

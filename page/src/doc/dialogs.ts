@@ -4,7 +4,7 @@ import { dialog, menu, toast, h, type Anchor } from '../core/ui';
 import { esc } from '../core/util';
 import { persistSoon } from '../core/persist';
 import { S } from '../core/state';
-import { ED, dps, pageRange, restoreSel, ex, insertHTML, applyDocPage, pageText } from './editor';
+import { ED, dps, pageRange, restoreSel, ex, insertHTML, applyDocPage, pageText, keepSel, backTo } from './editor';
 import { insertText } from './commands';
 import { PAPER_LABELS, QUICK_MARGINS, marginMM, cmText, paperMM, mmPx, type PageSetup, type PaperSize } from './paper';
 import { normLink, countText, fmtInt, SYMBOLS, dateForms } from './text';
@@ -15,8 +15,7 @@ const val = (dlg: HTMLElement, sel: string) => (dlg.querySelector(sel) as HTMLIn
 
 /** "Sisipkan tautan": the address is checked by scheme; the link text always goes in as text. */
 export async function linkDialog(): Promise<void> {
-  restoreSel();
-  const r = pageRange();
+  const r = keepSel();
   const hasSel = !!r && !r.collapsed && r.toString() !== '';
   const url = h('input', { type: 'text', class: 'lurl', placeholder: 'https://contoh.co.id' });
   const txt = h('input', { type: 'text', class: 'ltxt' });
@@ -25,6 +24,7 @@ export async function linkDialog(): Promise<void> {
     body: [field('Alamat (URL)', url), hasSel ? null : field('Teks tautan', txt)],
   });
   if (!res) return;
+  backTo(r);
   insertLink(url.value, hasSel ? null : txt.value);
 }
 
@@ -110,7 +110,7 @@ export async function headerFooterDialog(): Promise<void> {
 
 /** "Sisipkan tabel". */
 export async function tableDialog(): Promise<void> {
-  restoreSel();
+  const keep = keepSel();
   const rows = h('input', { type: 'number', class: 'trows', min: '1', max: '60', value: '3' });
   const cols = h('input', { type: 'number', class: 'tcols', min: '1', max: '20', value: '3' });
   const hd = h('input', { type: 'checkbox', class: 'thead', checked: true });
@@ -120,12 +120,14 @@ export async function tableDialog(): Promise<void> {
   });
   if (!res) return;
   const [r, c] = tableSize(rows.value, cols.value);
+  backTo(keep);
   insertHTML(tableHTML(r, c, hd.checked));
 }
 
 /** "Sisipkan simbol": 69 characters in 10 columns, each inserted as text. */
 export async function symbolDialog(): Promise<void> {
-  restoreSel();
+  const keep = keepSel();
+  ED.savedRange = keep;
   const grid = h('div', { class: 'symgrid notr' }, ...SYMBOLS.map((s) =>
     h('button', { type: 'button', class: 'sym', onmousedown: (e: Event) => e.preventDefault(), onclick: (e: Event) => { insertText(s); (e.currentTarget as HTMLElement).focus(); } }, s)));
   await dialog({ title: 'Sisipkan simbol', body: grid, ok: null, cancel: 'Tutup' });
@@ -133,8 +135,8 @@ export async function symbolDialog(): Promise<void> {
 
 /** "Tanggal & waktu…": four forms of the current moment. */
 export function dateMenu(anchor: Anchor): void {
-  restoreSel();
-  menu(anchor, dateForms(new Date()).map((t) => ({ label: t, notr: true, fn: () => insertText(t) })), { left: true });
+  const keep = keepSel();
+  menu(anchor, dateForms(new Date()).map((t) => ({ label: t, notr: true, fn: () => { backTo(keep); insertText(t); } })), { left: true });
 }
 
 /** Numbers for the word-count dialog. */

@@ -61,17 +61,35 @@ export function saveSel(): void {
   if (r) ED.savedRange = r.cloneRange();
 }
 
-/** Puts the last page selection back (toolbar and dialogs act on it); focuses the page. */
+/**
+ * Puts the last page selection back (toolbar, menus and dialogs act on it) and focuses the page.
+ * While the page has the focus its live selection is the truth; when the focus is elsewhere (a list,
+ * a dialog field, the find bar) focusing the page would move the caret, so the remembered range wins.
+ */
 export function restoreSel(): void {
   const page = ED.page;
   if (!page) return;
-  if (document.activeElement !== page) page.focus({ preventScroll: true });
-  if (pageRange()) return;
+  if (document.activeElement === page && pageRange()) return;
   const r = ED.savedRange;
+  page.focus({ preventScroll: true });
   if (!r || !inPage(r.startContainer) || !inPage(r.endContainer)) return;
   const s = document.getSelection()!;
   s.removeAllRanges();
   s.addRange(r);
+}
+
+/** The remembered range now, to put back after a dialog (closing one may move the caret). */
+export function keepSel(): Range | null {
+  restoreSel();
+  const r = pageRange() || ED.savedRange;
+  return r ? r.cloneRange() : null;
+}
+
+/** Puts a range kept with `keepSel` back as the selection. */
+export function backTo(r: Range | null): void {
+  if (!r || !inPage(r.startContainer) || !inPage(r.endContainer)) { restoreSel(); return; }
+  ED.page!.focus({ preventScroll: true });
+  selectRange(r);
 }
 
 /** Selects a range inside the page and remembers it. */

@@ -1,7 +1,7 @@
 // The find-and-replace bar of the document.
 
 import { h, toast } from '../core/ui';
-import { ED, pageRange, selectRange, docChanged } from './editor';
+import { ED, pageRange, selectRange, docChanged, restoreSel, saveSel } from './editor';
 import { textIndex, findIn, locate, offsetOf, replaceAll, foldCase } from './find';
 
 const F = {
@@ -73,11 +73,14 @@ export function findNext(): boolean {
 export function replaceOne(): void {
   const q = F.q?.value || '';
   if (!q) return;
+  // The bar has the focus: the match found last is the page's remembered selection.
+  restoreSel();
   const r = pageRange();
   const t = r ? r.toString() : '';
   const same = matchCase() ? t === q : foldCase(t) === foldCase(q);
   if (r && same) {
     document.execCommand('insertText', false, F.r?.value || '');
+    saveSel();
     docChanged();
   }
   findNext();
