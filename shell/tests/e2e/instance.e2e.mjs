@@ -1,5 +1,6 @@
 // Single instance: a socket left by a crashed instance does not stop the next start, the
-// socket is private to the user, and the last window closed ends the process.
+// socket is private to the user, the last window closed ends the process, and website
+// data outlives it.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -15,8 +16,8 @@ after(async () => { await s?.close(); killAll(); user.remove(); });
 
 // Binds the socket path, then dies without removing it: connections are refused.
 async function leaveStaleSocket() {
-  const py = `import socket,os,signal\ns=socket.socket(socket.AF_UNIX)\ns.bind(${JSON.stringify(socket)})\nos.kill(os.getpid(), signal.SIGKILL)`;
-  await new Promise((resolve) => spawn('python3', ['-c', py]).on('exit', resolve));
+  const js = `require('net').createServer().listen(${JSON.stringify(socket)}, () => process.kill(process.pid, 'SIGKILL'))`;
+  await new Promise((resolve) => spawn(process.execPath, ['-e', js]).on('exit', resolve));
   assert.ok(existsSync(socket), 'the stale socket is there');
 }
 
@@ -33,14 +34,19 @@ test('a stale socket is replaced and the new instance takes handovers', async ()
 });
 
 test('new_window opens the next editor window with the cascade', async () => {
+  const main = await s.cmd('GET', '/window/rect');
   assert.deepEqual(await s.invoke('new_window'), { ok: true, v: null });
   await s.switchToLabel('w1');
+  // The first extra window sits 96 logical pixels right of and below the window found.
+  const w1 = await s.cmd('GET', '/window/rect');
+  assert.deepEqual([w1.x - main.x, w1.y - main.y], [96, 96]);
   assert.equal(await s.ready(), 'w1');
   const size = await s.eval('return [innerWidth, innerHeight, document.visibilityState]');
   assert.deepEqual(size, [1280, 820, 'visible']);
 });
 
 test('closing the last window ends the process and removes the socket', async () => {
+  await s.eval(`localStorage.setItem('tlm-lang', 'en')`);
   for (const h of await s.handles()) {
     await s.switchTo(h);
     await s.cmd('DELETE', '/window').catch(() => {});
@@ -48,3 +54,14 @@ test('closing the last window ends the process and removes the socket', async ()
   for (let i = 0; i < 300 && existsSync(socket); i++) await sleep(100);
   assert.equal(existsSync(socket), false);
 });
+
+test('website data (local storage) survives a restart', async () => {
+  await s.close();
+  s = await Session.start(user);
+  await s.ready();
+  assert.equal(await s.eval(`return localStorage.getItem('tlm-lang')`), 'en');
+});
+
+test('a second launch without files when no editor window exists opens one', {
+  skip: 'needs background running in the tray: until then the last window closed ends the process',
+}, () => {});
