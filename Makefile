@@ -17,8 +17,9 @@ shell: page
 	cmake -S shell -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display (a server, a container) it runs on a virtual one.
 run: shell
-	$(BUILD)/app/tulima
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/app/tulima; else xvfb-run -a $(BUILD)/app/tulima; fi
 
 # One ctest run holds everything: shell unit tests, page unit tests, both end-to-end suites.
 test: shell
