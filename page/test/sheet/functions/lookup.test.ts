@@ -88,3 +88,39 @@ describe('exact matching through the per-pass index', () => {
     expect([...store.keys()].filter(k => k.startsWith('lookup:')).length).toBe(2);
   });
 });
+
+describe('approximate matching through the per-pass structures agrees with the scan', () => {
+  const pool: Value[] = [1, 2, 3, 5, 8, 13, 0, -4, 2.5, 'a', 'B', 'c', 'apel', true, false, null, null, ''];
+  let seed = 5;
+  const rnd = (n: number) => { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return seed % n; };
+  const fakeCx = (): FnCtx => {
+    const store = new Map<string, unknown>();
+    return { memo: <T>(k: string, b: () => T): T => { if (!store.has(k)) store.set(k, b()); return store.get(k) as T; } } as FnCtx;
+  };
+  const run = (name: string, args: (Value | RangeV)[], cx: FnCtx) => {
+    const row = lookupFn(name)!;
+    if (row.lazy) throw new Error('eager only');
+    return row.fn(args, cx);
+  };
+  test('VLOOKUP, HLOOKUP and MATCH of types 1 and -1', () => {
+    for (let t = 0; t < 120; t++) {
+      const n = 32 + rnd(60);
+      // Sometimes sorted (the usual case), sometimes in any order.
+      let keys = Array.from({ length: n }, () => pool[rnd(pool.length)]);
+      if (t % 3 === 0) keys = keys.sort((a, b) => (a === null ? 1 : b === null ? -1 : cmpv(a, b)));
+      const tall = keys.map((k, i) => [k, i + 1] as Value[]);
+      const wide = [keys, keys.map((_, i) => i + 1)];
+      const cx = fakeCx();
+      const tallIdx = new RangeV(0, 0, 0, n - 1, 1, null, tall), tallScan = RangeV.of(tall);
+      const wideIdx = new RangeV(0, 0, 0, 1, n - 1, null, wide), wideScan = RangeV.of(wide);
+      const colIdx = new RangeV(0, 0, 0, n - 1, 0, null, keys.map(k => [k])), colScan = RangeV.of(keys.map(k => [k]));
+      for (const v of [...pool.filter(x => x !== null), 100, 'zz', 'b', 4, -10]) {
+        expect(run('VLOOKUP', [v, tallIdx, 2], cx), `V ${String(v)}`).toBe(run('VLOOKUP', [v, tallScan, 2], cx));
+        expect(run('HLOOKUP', [v, wideIdx, 2], cx), `H ${String(v)}`).toBe(run('HLOOKUP', [v, wideScan, 2], cx));
+        for (const type of [1, -1]) {
+          expect(run('MATCH', [v, colIdx, type], cx), `M${type} ${String(v)}`).toBe(run('MATCH', [v, colScan, type], cx));
+        }
+      }
+    }
+  });
+});

@@ -1,6 +1,8 @@
-// Lookups. Exact matches on ranges read from a sheet go through a per-pass index (first
-// position of every key), so 100k lookups into one table read the table once; approximate
-// matches keep their defined linear order (first greater item stops, or last item that fits).
+// Lookups. Searches in ranges read from a sheet go through per-pass structures built once
+// per range: exact matches through the first position of every key, approximate ones through
+// running maxima and a sorted copy (see `Approx`), so 100k lookups into one table read the
+// table once and answer each call in constant or logarithmic time. Small or built ranges are
+// scanned.
 import { ERR, FErr, RangeV, cmpv, str, truthy, type FnCtx, type FnRow, type Value } from '../fnapi';
 import { def, whole } from './args';
 
@@ -58,7 +60,7 @@ function firstEqual(r: RangeV, id: string, line: Line, v: Value, cx: FnCtx): num
 
 /// Approximate match: items in order, skipping empty ones, remember each item ≤ v and stop
 /// at the first greater one.
-function lastNotAbove(line: Line, v: Value): number {
+function lastNotAboveScan(line: Line, v: Value): number {
   let found = -1;
   for (let k = 0; k < line.n; k++) {
     const x = line.at(k);
@@ -67,6 +69,72 @@ function lastNotAbove(line: Line, v: Value): number {
     found = k;
   }
   return found;
+}
+
+/// Last non-empty position in [0, line.n) whose item compares ≤ v (type > 0) or ≥ v
+/// (type < 0), over the whole list.
+function lastFitScan(line: Line, v: Value, want: number): number {
+  let k = -1;
+  for (let q = 0; q < line.n; q++) {
+    const x = line.at(q);
+    if (x !== null && cmpv(x, v) * want <= 0) k = q;
+  }
+  return k;
+}
+
+/// First position p in [0, n) with `above(p)` true, for a predicate that is false then true.
+function firstTrue(n: number, above: (p: number) => boolean): number {
+  let lo = 0, hi = n;
+  while (lo < hi) { const m = (lo + hi) >> 1; if (above(m)) hi = m; else lo = m + 1; }
+  return lo;
+}
+
+/// Per-pass structures for the approximate searches of one line. `cmpv` orders all values
+/// totally (numbers, then texts and logicals by lower-cased text), so:
+/// - the scan that stops at the first item greater than v stops where the running maximum
+///   first exceeds v, found by binary search in the running maxima;
+/// - the last item ≤ v (or ≥ v) in the whole list is the largest position among a prefix
+///   (suffix) of the items sorted by value.
+interface Approx {
+  pos: number[]; runMax: Value[];
+  sorted: Value[]; prefMaxPos: number[]; sufMaxPos: number[];
+}
+
+function approxOf(r: RangeV, id: string, line: Line, cx: FnCtx): Approx | null {
+  if (r.sh < 0 || line.n < 32) return null;
+  return cx.memo('approx:' + r.key + ':' + id, () => {
+    const pos: number[] = [], vals: Value[] = [];
+    for (let k = 0; k < line.n; k++) { const x = line.at(k); if (x !== null) { pos.push(k); vals.push(x); } }
+    const runMax: Value[] = new Array(vals.length);
+    for (let q = 0; q < vals.length; q++) {
+      runMax[q] = q > 0 && cmpv(vals[q], runMax[q - 1]) <= 0 ? runMax[q - 1] : vals[q];
+    }
+    const order = vals.map((_, q) => q).sort((a, b) => cmpv(vals[a], vals[b]) || a - b);
+    const sorted = order.map(q => vals[q]);
+    const prefMaxPos = new Array<number>(order.length), sufMaxPos = new Array<number>(order.length);
+    for (let q = 0; q < order.length; q++) prefMaxPos[q] = Math.max(q ? prefMaxPos[q - 1] : -1, pos[order[q]]);
+    for (let q = order.length - 1; q >= 0; q--) sufMaxPos[q] = Math.max(q + 1 < order.length ? sufMaxPos[q + 1] : -1, pos[order[q]]);
+    return { pos, runMax, sorted, prefMaxPos, sufMaxPos };
+  });
+}
+
+function lastNotAbove(r: RangeV, id: string, line: Line, v: Value, cx: FnCtx): number {
+  const a = approxOf(r, id, line, cx);
+  if (!a) return lastNotAboveScan(line, v);
+  const stop = firstTrue(a.runMax.length, q => cmpv(a.runMax[q], v) > 0);
+  return stop > 0 ? a.pos[stop - 1] : -1;
+}
+
+function lastFit(r: RangeV, id: string, line: Line, v: Value, want: number, cx: FnCtx): number {
+  const a = approxOf(r, id, line, cx);
+  if (!a) return lastFitScan(line, v, want);
+  const n = a.sorted.length;
+  if (want > 0) {
+    const end = firstTrue(n, q => cmpv(a.sorted[q], v) > 0);
+    return end > 0 ? a.prefMaxPos[end - 1] : -1;
+  }
+  const from = firstTrue(n, q => cmpv(a.sorted[q], v) >= 0);
+  return from < n ? a.sufMaxPos[from] : -1;
 }
 
 /// The empty cell reads as 0 in a lookup result.
@@ -86,7 +154,8 @@ function tableLookup(
   const ap = approxFlag(approx);
   if (ap instanceof FErr) return ap;
   const keys = horizontal ? row(t, 0) : column(t, 0);
-  const k = ap ? lastNotAbove(keys, v) : firstEqual(t, horizontal ? 'r0' : 'c0', keys, v, cx);
+  const id = horizontal ? 'r0' : 'c0';
+  const k = ap ? lastNotAbove(t, id, keys, v, cx) : firstEqual(t, id, keys, v, cx);
   if (k < 0) return ERR.NA;
   return result(horizontal ? t.at(p - 1, k) : t.at(k, p - 1));
 }
@@ -109,16 +178,9 @@ export const LOOKUP: readonly FnRow[] = [
     return result(t.at(i - 1, j - 1));
   }),
   def('MATCH', 'lookup', ['v', 't', 'n=1'], ([v, t, type], cx) => {
+    const id = t.h === 1 ? 'r0' : 'c0';
     const line = t.h === 1 ? row(t, 0) : column(t, 0);
-    let k = -1;
-    if (type === 0) k = firstEqual(t, t.h === 1 ? 'r0' : 'c0', line, v, cx);
-    else {
-      const want = type > 0 ? 1 : -1;
-      for (let q = 0; q < line.n; q++) {
-        const x = line.at(q);
-        if (x !== null && cmpv(x, v) * want <= 0) k = q;
-      }
-    }
+    const k = type === 0 ? firstEqual(t, id, line, v, cx) : lastFit(t, id, line, v, type > 0 ? 1 : -1, cx);
     return k < 0 ? ERR.NA : k + 1;
   }),
 ];
