@@ -81,8 +81,8 @@ describe('menu', () => {
     const w = window as unknown as W;
     const items = Array.from({ length: 6 }, (_, i) => ({ label: 'Pilihan ' + i, hint: 'Ctrl+' + i, fn: () => { w.__r = i; } }));
     const el = w.__kit.menu(w.__kit.atPoint(x as number, y as number), [...items.slice(0, 3), '-', '-', null, { label: 'Mati', dis: true }, ...items.slice(3)], { left: left as boolean });
-    const r = el.getBoundingClientRect();
-    return { l: r.left, r: r.right, t: r.top, b: r.bottom, seps: el.querySelectorAll('.sep').length };
+    const r = el!.getBoundingClientRect();
+    return { l: r.left, r: r.right, t: r.top, b: r.bottom, seps: el!.querySelectorAll('.sep').length };
   }, [x, y, left] as const);
 
   it('stays 8 px inside the window and opens upwards near the bottom; one separator of two', async () => {
@@ -107,6 +107,26 @@ describe('menu', () => {
     expect(await page.$('.menu')).toBeNull();
     await openAt(300, 100);
     await page.mouse.click(900, 500);
+    expect(await page.$('.menu')).toBeNull();
+  });
+
+  it('a second press on the anchor closes its menu', async () => {
+    await page.evaluate(() => {
+      const w = window as unknown as W;
+      const b = document.createElement('button');
+      b.id = 'anc';
+      b.textContent = 'menu';
+      b.style.cssText = 'position:fixed;left:400px;top:400px;z-index:5';
+      b.addEventListener('click', () => w.__kit.menu(b, [{ label: 'Satu' }]));
+      document.body.append(b);
+    });
+    await page.click('#anc');
+    expect(await page.$('.menu')).not.toBeNull();
+    await page.click('#anc');
+    expect(await page.$('.menu')).toBeNull();
+    await page.click('#anc');
+    expect(await page.$('.menu')).not.toBeNull();
+    await page.keyboard.press('Escape'); // the focus is on the button, not in the menu
     expect(await page.$('.menu')).toBeNull();
   });
 

@@ -61,7 +61,6 @@ export const ROWS: readonly Row[] = [
   ['Simpan sebagai', 'Save as', 'Simpan sebagai'],
   ['Simpan sebagai (Ctrl+Shift+S)', 'Save as (Ctrl+Shift+S)', 'Simpan sebagai (Ctrl+Shift+S)'],
   ['Kembali ke Beranda', 'Back to Home', 'Kembali ke Laman Utama'],
-  ['Bahasa antarmuka', 'Interface language', 'Bahasa antara muka'],
   ['DOK', 'DOC', 'DOK'],
   ['LK', 'SHT', 'HMP'],
   ['PRS', 'PRS', 'PSB'],

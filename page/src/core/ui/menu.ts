@@ -28,14 +28,29 @@ export function closeMenu(): void {
   cur = null;
   c.el.remove();
   document.removeEventListener('pointerdown', outside, true);
+  document.removeEventListener('keydown', escAnywhere, true);
   c.onClose?.();
 }
+
+// A press on the anchor of the open menu closes it; the click that follows must not reopen it.
+let pressClosed: { anchor: Anchor; t: number } | null = null;
 
 function outside(e: Event): void {
   if (!cur) return;
   const t = e.target as Node;
   if (cur.el.contains(t)) return;
-  if (cur.anchor instanceof Element && cur.anchor.contains(t) && cur.anchor.closest('.mbar')) return; // the bar toggles itself
+  if (cur.anchor instanceof Element && cur.anchor.contains(t)) {
+    if (cur.anchor.closest('.mbar')) return; // the bar toggles itself
+    pressClosed = { anchor: cur.anchor, t: performance.now() };
+  }
+  closeMenu();
+}
+
+// Escape closes the open menu wherever the focus is (inside the menu its own handler runs first).
+function escAnywhere(e: KeyboardEvent): void {
+  if (e.key !== 'Escape' || !cur || cur.el.contains(e.target as Node)) return;
+  e.preventDefault();
+  e.stopPropagation();
   closeMenu();
 }
 
@@ -53,8 +68,11 @@ export function placeMenu(r: { left: number; right: number; top: number; bottom:
   return { x, y };
 }
 
-/** Opens a menu at `anchor`; any open menu closes first. */
-export function menu(anchor: Anchor, items: MenuEntry[], opts: MenuOpts = {}, onClose?: () => void): HTMLElement {
+/** Opens a menu at `anchor`; any open menu closes first. Null when this press closed the anchor's own menu. */
+export function menu(anchor: Anchor, items: MenuEntry[], opts: MenuOpts = {}, onClose?: () => void): HTMLElement | null {
+  const pc = pressClosed;
+  pressClosed = null;
+  if (pc && pc.anchor === anchor && performance.now() - pc.t < 600) return null;
   closeMenu();
   const el = h('div', { class: 'menu' + (opts.cls ? ' ' + opts.cls : '') + (opts.ck ? ' ck' : ''), role: 'menu' });
   let lastSep = true;
@@ -89,6 +107,7 @@ export function menu(anchor: Anchor, items: MenuEntry[], opts: MenuOpts = {}, on
   el.style.visibility = '';
   cur = { el, anchor, onClose };
   document.addEventListener('pointerdown', outside, true);
+  document.addEventListener('keydown', escAnywhere, true);
   return el;
 }
 
