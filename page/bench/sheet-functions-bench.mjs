@@ -9,7 +9,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const rows = Number(process.argv[2] ?? 100000);
-const runs = Number(process.argv[3] ?? 5);
+const runs = Number(process.argv[3] ?? 3);
 
 // Bundle the workload with the engine and the function library into one module.
 const entry = `export { build } from ${JSON.stringify(path.join(here, 'sheets/c-functions.ts'))};
@@ -36,7 +36,7 @@ const pass = () => {
   return performance.now() - t;
 };
 
-pass();
+const first = pass();
 const bad = w.checks.filter(([s, r, c, want]) => {
   const got = calc.cellVal(s, r, c);
   return typeof want === 'number' ? Math.abs(got - want) > 1e-9 * Math.max(1, Math.abs(want)) : got !== want;
@@ -49,4 +49,4 @@ if (bad.length) {
 const times = Array.from({ length: runs }, pass);
 const ms = median(times);
 console.log(`${w.name}`);
-console.log(`  formulas ${w.cells.length}  median pass ${ms.toFixed(1)} ms  (${((ms * 1000) / w.cells.length).toFixed(2)} µs/formula, ${runs} runs, min ${Math.min(...times).toFixed(1)} ms)`);
+console.log(`  formulas ${w.cells.length}  first pass ${first.toFixed(1)} ms  median pass ${ms.toFixed(1)} ms  (${((ms * 1000) / w.cells.length).toFixed(2)} µs/formula, ${runs} runs, min ${Math.min(...times).toFixed(1)} ms)`);
