@@ -45,6 +45,18 @@ test('new_window opens the next editor window with the cascade', async () => {
   assert.deepEqual(size, [1280, 820, 'visible']);
 });
 
+test('the window facility acts on the sender\'s own window', async () => {
+  await s.switchToLabel('w1');
+  await s.eval('await __TULIMA_IPC__.window.hide()');
+  await s.waitFor(`return document.visibilityState === 'hidden'`, 'w1 hidden');
+  await s.eval('await __TULIMA_IPC__.window.show()');
+  await s.waitFor(`return document.visibilityState === 'visible'`, 'w1 shown');
+  await s.eval('setTimeout(() => __TULIMA_IPC__.window.close(), 200)');
+  for (let i = 0; i < 100 && (await s.handles()).length > 1; i++) await sleep(100);
+  assert.equal((await s.handles()).length, 1, 'w1 closed, main stays');
+  await s.switchToLabel('main');
+});
+
 test('closing the last window ends the process and removes the socket', async () => {
   await s.eval(`localStorage.setItem('tlm-lang', 'en')`);
   for (const h of await s.handles()) {
