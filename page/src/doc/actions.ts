@@ -1,8 +1,9 @@
 // The named document actions (`DOCACT`), used by the toolbar, the menus and the shortcuts.
 
 import { KEYHOOKS } from '../core/keys';
+import { menu, type MenuEntry } from '../core/ui';
 import { ex } from './editor';
-import { setFontSize } from './commands';
+import { setFontSize, lineSpacing, paraSpacing } from './commands';
 import { linkDialog, tableDialog } from './dialogs';
 import { pickPicture } from './pictures';
 import { pageBreak } from './commands';
@@ -25,6 +26,10 @@ export const DOCACT: Record<string, () => void> = {
   find: () => openFind(false),
   print: () => KEYHOOKS.print?.(),
   painter,
+  lsp: () => {
+    const b = document.querySelector<HTMLElement>('.doctool [data-act="lsp"]');
+    if (b) menu(b, lspMenu(), { left: true });
+  },
   rowAdd: TBL.rowBelow,
   colAdd: TBL.colRight,
   rowDel: TBL.rowDel,
@@ -37,6 +42,19 @@ export const DOCACT: Record<string, () => void> = {
 export function runAct(name: string): void {
   const f = DOCACT[name];
   if (f) f(); else ex(name);
+}
+
+/** Line spacing factors of the toolbar menu. */
+export const LSP = [1, 1.15, 1.5, 2, 2.5, 3];
+
+/** The toolbar's line-spacing menu. */
+export function lspMenu(): MenuEntry[] {
+  return [
+    ...LSP.map((f) => ({ label: String(f).replace('.', ','), fn: () => lineSpacing(f) })),
+    '-',
+    { label: 'Tanpa jarak antar paragraf', fn: () => paraSpacing(true) },
+    { label: 'Jarak antar paragraf normal', fn: () => paraSpacing(false) },
+  ];
 }
 
 export { setFontSize };

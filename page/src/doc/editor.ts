@@ -158,7 +158,7 @@ export function docChanged(): void {
 
 function settle(): void {
   refreshCount();
-  applyDeco();
+  decoPage();
   if (S.app === 'doc' && !VIEW.home && !VIEW.notes && CUR.doc === changeFor) persistSoon();
   else persistLater();
 }
@@ -222,12 +222,12 @@ export function applyDocPage(): void {
   };
   place(ED.hdr, lines.hdr, 'hdr');
   place(ED.ftr, lines.ftr, 'ftr');
-  applyDeco();
+  decoPage();
   applyGuides();
 }
 
 /** Decoration layers, rebuilt only when their key changed (they are large data URLs). */
-export function applyDeco(): void {
+export function decoPage(): void {
   const page = ED.page;
   if (!page) return;
   const ps = dps();

@@ -1,9 +1,9 @@
 // The document toolbar: groups of controls as data, their state after every selection change.
 
-import { h, menu, type MenuEntry } from '../core/ui';
+import { h, menu } from '../core/ui';
 import { ED, ex, onToolbarState, setZoom, pageRange, restoreSel, updDocTb } from './editor';
 import { runAct, COLORS } from './actions';
-import { lineSpacing, paraSpacing, setFontSize, sizeAtCursor, blockAtCursor } from './commands';
+import { setFontSize, sizeAtCursor, blockAtCursor } from './commands';
 import { SIZES } from './fontsize';
 import { FONTS, fontCSS } from './fonts';
 import { painterOn } from './painter';
@@ -54,7 +54,6 @@ const G_TABLE: Btn[] = [
 
 export const STYLES: [string, string][] = [['p', 'Paragraf'], ['h1', 'Judul 1'], ['h2', 'Judul 2'], ['h3', 'Judul 3'], ['blockquote', 'Kutipan'], ['pre', 'Kode']];
 export const ZOOMS = [0.5, 0.75, 1, 1.25, 1.5, 2];
-export const LSP = [1, 1.15, 1.5, 2, 2.5, 3];
 
 const stated: [HTMLElement, string][] = [];
 const keepFocus = <T extends HTMLElement>(el: T): T => { el.addEventListener('mousedown', (e) => { if (!(e.target as Element).closest('select,input')) e.preventDefault(); }); return el; };
@@ -94,8 +93,8 @@ export function buildToolbar(el: HTMLElement): void {
   size.addEventListener('change', () => { if (size.value) setFontSize(+size.value); });
   const zoom = h('select', { class: 'tsel zm', title: 'Perbesaran' }, ...ZOOMS.map((z) => h('option', { value: String(z), selected: z === 1 }, Math.round(z * 100) + '%')));
   zoom.addEventListener('change', () => setZoom(+zoom.value));
-  const lsp = keepFocus(h('button', { type: 'button', class: 'tb', title: 'Spasi baris', ic: 'lsp' }));
-  lsp.addEventListener('click', () => menu(lsp, lspMenu(), { left: true }));
+  const lsp = keepFocus(h('button', { type: 'button', class: 'tb', title: 'Spasi baris', ic: 'lsp', 'data-act': 'lsp' }));
+  lsp.addEventListener('click', () => runAct('lsp'));
   const more = keepFocus(h('button', { type: 'button', class: 'tb', title: 'Alat tabel lainnya', ic: 'more' }));
   more.addEventListener('click', () => menu(more, tblMenuItems(), { left: true }));
   const painterBtn = button({ ic: 'brush', tip: 'Kuas format: salin format teks ke teks lain', act: 'painter' });
@@ -130,14 +129,4 @@ export function buildToolbar(el: HTMLElement): void {
     if (z !== undefined) zoom.value = String(z);
   });
   tableGroup.hidden = true;
-}
-
-/** The line-spacing menu of the toolbar. */
-export function lspMenu(): MenuEntry[] {
-  return [
-    ...LSP.map((f) => ({ label: String(f).replace('.', ','), fn: () => lineSpacing(f) })),
-    '-',
-    { label: 'Tanpa jarak antar paragraf', fn: () => paraSpacing(true) },
-    { label: 'Jarak antar paragraf normal', fn: () => paraSpacing(false) },
-  ];
 }
