@@ -1,6 +1,7 @@
 // Page facilities that the interface kit and later features provide. Core calls them through
 // this table so it runs (and is tested) before they exist; `provide` fills them in.
 import { S, VIEW, type App } from './state';
+import { prefGet } from './prefs';
 
 export interface DialogSpec { title: string; body: string; buttons: string[] }
 export type Lang = 'id' | 'en' | 'ms';
@@ -61,7 +62,8 @@ export const UI: PageHooks = {
   redrawTabs: () => {},
   showApp: (app) => { S.app = app; VIEW.home = false; VIEW.notes = false; },
   redrawHome: () => {},
-  lang: () => 'id',
+  // Until the interface kit is in place: the stored choice, so start-up's blank data is named right.
+  lang: () => { const v = prefGet('tlm-lang'); return v === 'en' || v === 'ms' ? v : 'id'; },
   confirmClose: () => Promise.resolve(true),
   applyLang: () => {},
   notesAvailable: () => false,

@@ -134,6 +134,12 @@ describe('start-up', () => {
     expect(opened).toEqual([['/a.docx']]);
   });
 
+  it('blank data follows the stored interface language', async () => {
+    mem.m.set('tlm-lang', 'ms');
+    await start();
+    expect(S.sheet?.sheets[0].name).toBe('Helaian1');
+  });
+
   it('the mobile feature marks the page body', async () => {
     shell({ app_info: () => ({ features: ['mobile'] }) });
     await start();
