@@ -2,7 +2,10 @@
 // and the refusals that keep other origins and frames away from the shell.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Session, freshUser, killAll } from './harness.mjs';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { Session, freshUser, killAll, run, X11_CLOSE } from './harness.mjs';
 
 const user = freshUser();
 let s;
@@ -103,4 +106,24 @@ test('events reach listeners until they unlisten; the window facility sets the t
     return { got, n1, n2, label: __TULIMA_IPC__.label };`);
   assert.deepEqual(r, { got: [{ a: 1 }], n1: 1, n2: 0, label: 'main' });
   assert.equal(await s.cmd('GET', '/title'), 'Tulima');  // the document's title is unchanged
+});
+
+test('a close request reaches a listening page; without a listener the window closes', async () => {
+  // The plain-text resource runs no page script, so only this test listens.
+  await s.cmd('POST', '/url', { url: 'tulima://app/VERSION' });
+  await s.waitFor(`return typeof __TULIMA_IPC__ === 'object'`, 'the bridge');
+  await s.eval(`
+    window.asked = 0;
+    window.off = __TULIMA_IPC__.listen('close-requested', () => { window.asked++; });
+    await __TULIMA_IPC__.window.setTitle('close-probe');`);
+  assert.equal(await run(X11_CLOSE, ['close-probe'], { env: user.env }), 0);
+  await s.waitFor('return window.asked === 1', 'the close request');
+  await sleep(500);
+  assert.equal((await s.handles()).length, 1, 'the page decides: the window stays');
+
+  await s.eval('window.off()');
+  assert.equal(await run(X11_CLOSE, ['close-probe'], { env: user.env }), 0);
+  const socket = path.join(user.run, 'id.tulima.app.sock');
+  for (let i = 0; i < 200 && existsSync(socket); i++) await sleep(100);
+  assert.equal(existsSync(socket), false, 'the window closed and the process ended');
 });

@@ -11,6 +11,8 @@ import { setTimeout as sleep } from 'node:timers/promises';
 const given = process.env.TULIMA_BINARY || process.argv[2];
 export const BINARY = given && path.resolve(given);
 if (!BINARY) throw new Error('usage: node <test> /path/to/tulima');
+// Sends a close request to a window by its title (built next to the tests).
+export const X11_CLOSE = process.env.TULIMA_X11_CLOSE || path.join(path.dirname(BINARY), '../tests/e2e/x11_close');
 
 const started = [];
 function track(child) {
