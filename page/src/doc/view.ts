@@ -120,7 +120,8 @@ function onPaste(e: ClipboardEvent): void {
   tpl.content.querySelectorAll('img').forEach((img) => {
     if (!keepPastedSrc(img.getAttribute('src') || '')) { img.remove(); dropped++; }
   });
-  tpl.content.querySelectorAll('[contenteditable]').forEach((x) => x.removeAttribute('contenteditable'));
+  // Page breaks and contents stay locked; nothing pasted may unlock a part of the page on its own.
+  tpl.content.querySelectorAll('[contenteditable]').forEach((x) => { if (x.getAttribute('contenteditable') !== 'false') x.removeAttribute('contenteditable'); });
   restoreSel();
   const div = document.createElement('div');
   div.appendChild(tpl.content);
