@@ -43,8 +43,8 @@ describe('mapRefs', () => {
     ]);
   });
 
-  test('whole-column ranges, names and text literals are not references', () => {
-    const f = '=SUM(A:C)+LOG10(2)+"B2"+AB12C+X_1';
+  test('whole-column ranges, names, quoted sheet names and text literals are not references', () => {
+    const f = "=SUM(A:C)+LOG10(2)+\"B2\"+AB12C+X_1+SUM('Q1 A1'!A:A)+COUNT('it''s B2'!B:B)";
     expect(mapRefs(f, () => null)).toBe(f);
   });
 });

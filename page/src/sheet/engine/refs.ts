@@ -41,6 +41,16 @@ export function quoteSheet(name: string): string {
   return /^[A-Za-z_][A-Za-z0-9_.]*$/.test(name) ? name : "'" + name.replace(/'/g, "''") + "'";
 }
 
+/// Index of the quote that closes the quoted name starting at i (doubled quotes inside).
+function skipQuoted(s: string, i: number, to: number): number {
+  for (let j = i + 1; j < to; j++) {
+    if (s.charCodeAt(j) !== 39) continue;
+    if (s.charCodeAt(j + 1) === 39) { j++; continue; }
+    return j;
+  }
+  return to;
+}
+
 /// References in one stretch of formula text outside text literals.
 function findRefs(s: string, from: number, to: number): Found[] {
   const out: Found[] = [];
@@ -53,7 +63,11 @@ function findRefs(s: string, from: number, to: number): Found[] {
     const pre = readPrefix(s, i);
     if (pre) { sh = pre[0]; j = pre[1]; }
     const cell = readCellAt(s, j);
-    if (!cell || cell.end > to || s.charCodeAt(cell.end) === 33) continue;
+    if (!cell || cell.end > to || s.charCodeAt(cell.end) === 33) {
+      // Nothing inside a quoted sheet name is a reference ('Q1 A1'!A:A).
+      if (ch === 39) i = pre ? pre[1] - 1 : skipQuoted(s, i, to);
+      continue;
+    }
     const end = i > 0 && s.charCodeAt(i - 1) === 58;
     const f: Found = {
       sh: pre ? sh : end ? prevSheet : null, pre: !!pre,
