@@ -66,7 +66,7 @@ export function dialog(o: DialogOpts): Promise<DialogResult | null> {
       if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); close(null); return; }
       if (e.key === 'Enter' && !e.isComposing && ok != null) {
         const t = e.target as HTMLElement;
-        if (t.tagName === 'TEXTAREA' || t.tagName === 'BUTTON' || t.isContentEditable || t.tagName === 'SELECT') return;
+        if (t.tagName === 'TEXTAREA' || t.tagName === 'BUTTON' || t.isContentEditable) return;
         e.preventDefault();
         close('ok');
       }
