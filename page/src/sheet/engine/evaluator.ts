@@ -54,10 +54,19 @@ interface Pending { s: number; r: number; c: number; k: number; cell: Cell; open
 
 /// Cell-store keys ("r,c"), made once and reused: a property lookup with a string that is
 /// already internalised skips building and hashing a new string for every read.
-const KEYS: string[][] = [];
+let KEYS: string[][] = [];
+let keyCount = 0;
+/// Keys kept before the table starts over (bounds its memory on huge sheets).
+const KEYS_MAX = 2000000;
 function ckey(r: number, c: number): string {
   const row = KEYS[r] ?? (KEYS[r] = []);
-  return row[c] ?? (row[c] = r + ',' + c);
+  let k = row[c];
+  if (k === undefined) {
+    k = r + ',' + c;
+    if (++keyCount > KEYS_MAX) { KEYS = []; keyCount = 0; return k; }
+    row[c] = k;
+  }
+  return k;
 }
 
 /// Value of a stored non-formula text.
