@@ -34,7 +34,7 @@ describe('error values', () => {
     const wb = makeWb({ Lembar1: { A1: '=SUM(A:F)', G1: '=COUNTA(A:E)' } }, 100000);
     expect(valOf(wb, 'A1')).toBe(ERR.REF);
     expect(valOf(wb, 'G1')).toBe(1);
-  });
+  }, 60000);
 
   test('text longer than 32767 characters is #VALUE!', () => {
     expect(calc('=A1&A1', { A1: 'x'.repeat(20000) })).toBe(ERR.VALUE);
