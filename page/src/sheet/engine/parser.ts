@@ -150,14 +150,16 @@ class Parser {
 /// Depth of a tree, walked without recursion.
 export function treeDepth(root: Node): number {
   let max = 0;
-  const stack: [Node, number][] = [[root, 1]];
-  while (stack.length) {
-    const [n, d] = stack.pop()!;
+  const nodes: Node[] = [root];
+  const depths: number[] = [1];
+  while (nodes.length) {
+    const n = nodes.pop()!;
+    const d = depths.pop()!;
     if (d > max) max = d;
     switch (n.k) {
-      case 'neg': case 'pct': stack.push([n.a, d + 1]); break;
-      case 'bin': stack.push([n.a, d + 1], [n.b, d + 1]); break;
-      case 'call': for (const a of n.args) stack.push([a, d + 1]); break;
+      case 'neg': case 'pct': nodes.push(n.a); depths.push(d + 1); break;
+      case 'bin': nodes.push(n.a, n.b); depths.push(d + 1, d + 1); break;
+      case 'call': for (const a of n.args) { nodes.push(a); depths.push(d + 1); } break;
     }
   }
   return max;

@@ -55,22 +55,31 @@ export function readPrefix(s: string, i: number): [string, number] | null {
   return [s.slice(i, j), j + 1];
 }
 
-/// Reads "$?letters{1,3}" at i: [column, absolute, next index] or null.
-function readCol(s: string, i: number): [number, boolean, number] | null {
+// Result of readCol, kept in module variables so that reading a column allocates nothing.
+let colIdx = 0, colAbs = false, colEnd = 0;
+
+/// Reads "$?letters{1,3}" at i into colIdx/colAbs/colEnd; false when there is none.
+function readCol(s: string, i: number): boolean {
   let j = i, abs = false;
   if (s.charCodeAt(j) === 36) { abs = true; j++; }
-  const k = j;
-  while (j < s.length && j - k < 4 && isLetter(s.charCodeAt(j))) j++;
-  const n = j - k;
-  if (n < 1 || n > 3) return null;
-  return [lettersToCol(s.slice(k, j)), abs, j];
+  let n = 0, idx = 0;
+  for (;;) {
+    const ch = s.charCodeAt(j);
+    if (!isLetter(ch)) break;
+    if (++n > 3) return false;
+    idx = idx * 26 + ((ch | 32) - 96);
+    j++;
+  }
+  if (n === 0) return false;
+  colIdx = idx - 1; colAbs = abs; colEnd = j;
+  return true;
 }
 
 /// Reads a cell reference body "$?A$?1" at i (no prefix): the token fields and next index, or null.
 export function readCellAt(s: string, i: number): { r: number; c: number; ar: boolean; ac: boolean; end: number } | null {
-  const col = readCol(s, i);
-  if (!col) return null;
-  let j = col[2], ar = false;
+  if (!readCol(s, i)) return null;
+  const c = colIdx, ac = colAbs;
+  let j = colEnd, ar = false;
   if (s.charCodeAt(j) === 36) { ar = true; j++; }
   const k = j;
   while (j < s.length && isDigit(s.charCodeAt(j))) j++;
@@ -78,17 +87,16 @@ export function readCellAt(s: string, i: number): { r: number; c: number; ar: bo
   if (j < s.length && blocksRef(s.charCodeAt(j))) return null;
   const row = Number(s.slice(k, j));
   if (row < 1 || row > MAX_ROW + 1) return null;
-  return { r: row - 1, c: col[0], ar, ac: col[1], end: j };
+  return { r: row - 1, c, ar, ac, end: j };
 }
 
 /// Reads a whole-column range "$?A:$?C" at i (no prefix): columns and next index, or null.
 function readColsAt(s: string, i: number): { c1: number; c2: number; end: number } | null {
-  const a = readCol(s, i);
-  if (!a || s.charCodeAt(a[2]) !== 58) return null;
-  const b = readCol(s, a[2] + 1);
-  if (!b) return null;
-  if (b[2] < s.length && blocksRef(s.charCodeAt(b[2]))) return null;
-  return { c1: a[0], c2: b[0], end: b[2] };
+  if (!readCol(s, i) || s.charCodeAt(colEnd) !== 58) return null;
+  const c1 = colIdx;
+  if (!readCol(s, colEnd + 1)) return null;
+  if (colEnd < s.length && blocksRef(s.charCodeAt(colEnd))) return null;
+  return { c1, c2: colIdx, end: colEnd };
 }
 
 /// Tokenises formula text; throws TokError on anything it cannot read.
