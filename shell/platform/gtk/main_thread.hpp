@@ -21,16 +21,21 @@ inline std::thread::id& main_thread_id() {
 inline void mark_main_thread() { main_thread_id() = std::this_thread::get_id(); }
 inline bool on_main_thread() { return std::this_thread::get_id() == main_thread_id(); }
 
-// Runs f on the main loop later; f is owned by the idle source and freed once, after it ran.
+// Runs f on the main loop later; f is owned by the idle source and freed once, after it
+// ran. Always queued (never run inline by whichever thread happens to find the context
+// free), so GTK is touched by the main thread only.
 inline void post_main(std::function<void()> f) {
-  auto* payload = new std::function<void()>(std::move(f));
-  g_main_context_invoke_full(
-      g_main_context_default(), G_PRIORITY_DEFAULT,
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
       [](gpointer p) -> gboolean {
         (*static_cast<std::function<void()>*>(p))();
         return G_SOURCE_REMOVE;
       },
-      payload, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+      new std::function<void()>(std::move(f)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+  g_source_attach(source, g_main_context_default());
+  g_source_unref(source);
 }
 
 // Runs f on the main loop and waits for its result. Called on the main thread it runs f

@@ -230,10 +230,14 @@ void GtkPlatform::Impl::handle_scheme_request(WebKitURISchemeRequest* request) {
         g_warning("tulima: a second answer to one request was dropped");
         return;
       }
-      post_main([this, request, label, r = std::move(r)]() mutable {
+      auto answer = [this, request, label, r = std::move(r)]() mutable {
         if (find(label)) finish_response(request, std::move(r));
         g_object_unref(request);
-      });
+      };
+      if (on_main_thread())
+        answer();  // a sync command: no extra turn of the loop
+      else
+        post_main(std::move(answer));
     });
     return;
   }
