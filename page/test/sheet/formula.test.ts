@@ -139,6 +139,27 @@ describe('deep chains do not overflow', () => {
     expect(valOf(wb, 'A30000')).toBe(30000);
   }, 60000);
 
+  test('a deep chain whose bottom reads a cell both directly and through another cell', () => {
+    // A1 = B1 + C1 with C1 = B1 * 2: the walk meets B1 twice before computing either.
+    const wb = makeWb({ S: { A1: '=B1+C1', B1: '=5', C1: '=B1*2' } }, 5000);
+    const cells = wb.sheets[0].cells;
+    for (let r = 1; r < 5000; r++) cells[r + ',0'] = { v: '=A' + r + '+1' };
+    expect(valOf(wb, 'A5000')).toBe(15 + 4999);
+  }, 60000);
+
+  test('a deep running balance where each row reads the previous row twice', () => {
+    // Balance = previous balance + interest, interest = previous balance * 1%.
+    const wb = makeWb({ S: { A1: '100' } }, 20000);
+    const cells = wb.sheets[0].cells;
+    for (let r = 1; r < 20000; r++) {
+      cells[r + ',1'] = { v: '=A' + r + '*0.01' };
+      cells[r + ',0'] = { v: '=A' + r + '+B' + (r + 1) };
+    }
+    const got = valOf(wb, 'A20000') as number;
+    expect(got / Math.pow(1.01, 19999)).toBeCloseTo(100, 6);
+    expect(valOf(wb, 'A3')).toBeCloseTo(102.01, 10);
+  }, 60000);
+
   test('an operator chain too deep for the tree limit is #ERROR!, not a crash', () => {
     expect(show(calc('=' + Array(3000).fill('1').join('+')))).toBe('#ERROR!');
     expect(calc('=' + Array(500).fill('1').join('+'))).toBe(500);

@@ -19,6 +19,8 @@ import { MAX_TEXT, cmpv, lit, num, one, str } from './values';
 
 /// Depth budget of nested cell computations on the JS stack (tree depth units).
 const BUDGET = 1200;
+/// Nesting at which a cell gives "#ERROR!" instead of another walk.
+const HARD_DEPTH = 2 * BUDGET;
 /// Ranges at least this big are shared within a pass.
 const SHARE_RANGE = 32;
 
@@ -167,23 +169,27 @@ export class Calc {
 
   /// Computes a formula cell whose nesting would overrun the budget: walks its precedents
   /// depth-first on an explicit stack and computes them in post-order, then the cell.
+  /// Only expanded entries (the ancestors of the walk) count as under computation; a cell met
+  /// again while it still waits lower on the stack is pushed again, so it is computed before
+  /// the cell that needs it (the entry left below finds it done). Pushes are bounded by the
+  /// references the formulas hold, which evaluation reads anyway.
   /// The walk follows every branch, taken or not, so a loop through a branch that is never
   /// taken also reads as circular here (only for chains deeper than the budget).
   private resolve(s: number, r: number, c: number, k: number, cell: Cell): Value {
     this.stats.resolves++;
     const stack: Pending[] = [{ s, r, c, k, cell, open: false }];
-    this.busyOf(s).add(k);
     while (stack.length) {
       const t = stack[stack.length - 1];
       if (!t.open) {
+        if (this.isKnown(t.s, t.k) || this.isBusy(t.s, t.k)) { stack.pop(); continue; }
         t.open = true;
+        this.busyOf(t.s).add(t.k);
         this.pushPrecedents(t, stack);
         continue;
       }
       stack.pop();
       this.busyOf(t.s).delete(t.k);
-      if (this.isKnown(t.s, t.k)) continue;
-      this.compute(t.s, t.r, t.c, t.k, t.cell, true);
+      if (!this.isKnown(t.s, t.k)) this.compute(t.s, t.r, t.c, t.k, t.cell, true);
     }
     return this.memoOf(s).get(k) ?? null;
   }
@@ -209,7 +215,6 @@ export class Calc {
     if (typeof v !== 'string' || v.length < 2 || v.charCodeAt(0) !== 61) return;
     const k = keyOf(r, c);
     if (this.isKnown(s, k) || this.isBusy(s, k)) return;
-    this.busyOf(s).add(k);
     stack.push({ s, r, c, k, cell, open: false });
   }
 
@@ -259,7 +264,11 @@ export class Calc {
     if (raw.charCodeAt(0) === 61 && raw.length > 1) {
       const p = this.treeOf(cell)!;
       const cost = p.d + 4;
-      if (!now && this.depth > 0 && this.depth + cost > BUDGET) return this.resolve(s, r, c, k, cell);
+      if (!now && this.depth > 0 && this.depth + cost > BUDGET) {
+        // Walks nested inside walks stop here rather than overflow the stack.
+        if (this.depth > HARD_DEPTH) { this.memoOf(s).set(k, ERR.ERROR); return ERR.ERROR; }
+        return this.resolve(s, r, c, k, cell);
+      }
       const busy = this.busyOf(s);
       busy.add(k);
       this.depth += cost;
