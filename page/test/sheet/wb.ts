@@ -10,8 +10,8 @@ export function a1(ref: string): [number, number] {
   return [Number(m[2]) - 1, COLI(m[1])];
 }
 
-export function makeWb(spec: Record<string, Record<string, string>>, rows?: number): Workbook {
-  const sheets = Object.entries(spec).map(([name, cells]) => {
+export function makeWb(layout: Record<string, Record<string, string>>, rows?: number): Workbook {
+  const sheets = Object.entries(layout).map(([name, cells]) => {
     const sh = newSheet(name);
     if (rows) sh.rows = rows;
     for (const [ref, v] of Object.entries(cells)) {
