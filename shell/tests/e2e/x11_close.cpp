@@ -4,13 +4,18 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
+// The first window on screen (mapped) with exactly this title.
 Window find(Display* d, Window w, const char* title) {
   char* name = nullptr;
-  if (XFetchName(d, w, &name) && name) {
+  XWindowAttributes attrs{};
+  bool shown = XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable;
+  if (shown && XFetchName(d, w, &name) && name) {
+    if (std::getenv("X11_CLOSE_LIST")) std::fprintf(stderr, "window: %s\n", name);
     bool same = std::strcmp(name, title) == 0;
     XFree(name);
     if (same) return w;
