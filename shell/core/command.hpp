@@ -23,7 +23,7 @@ struct ShellContext;
 struct Request {
   std::string name;
   Json args = Json::object();               // the argument object (null/absent = empty object)
-  std::optional<Json> body_json;            // a body that was JSON but not an argument object (save_* shapes)
+  std::optional<Json> body_json;            // a JSON body of a raw_body command (array or index object)
   std::optional<Bytes> body;                // raw binary body (save_file, save_to)
   std::map<std::string, std::string> headers;  // lower-cased names, raw (still percent-encoded) values
   std::string label;                        // the sending window, filled in by the bridge
@@ -66,7 +66,9 @@ struct CommandSpec {
   std::string name;
   std::vector<ArgSpec> args;
   Mode mode = Mode::Sync;
-  bool raw_body = false;  // takes the file body + one header instead of JSON arguments
+  // Takes the file body + one header instead of JSON arguments: no argument schema is
+  // checked; the bridge puts a binary body in Request::body and a JSON one in body_json.
+  bool raw_body = false;
   Handler run;
 };
 
@@ -87,6 +89,8 @@ class CommandTable {
 
   // Validates and runs one request; `reply` is called exactly once (for async commands,
   // from a worker thread). Unknown names and argument errors are rejected explicitly.
+  // A handler that throws is answered with an error text. The table and ctx must outlive
+  // every async task (core/executor.hpp has a WorkerPool that drains on destruction).
   void dispatch(ShellContext& ctx, Request req, Executor& pool, std::function<void(Response)> reply) const;
 
   // The bridge's own rejection texts (shown to developers; the page treats them as failures).

@@ -137,12 +137,15 @@ bool save_to_path_valid(const fs::path& p) {
 Result<Bytes> read_whole_file(const fs::path& p) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Error{os_error_text(errno)};
-  Bytes out;
+  // Read straight into the result, sized from fstat; grow if the file grows meanwhile.
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t buf[1 << 16];
+  std::size_t cap = 1 << 16;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) cap = static_cast<std::size_t>(st.st_size) + 1;
+  Bytes out(cap);
+  std::size_t len = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (len == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::read(fd, out.data() + len, out.size() - len);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -150,9 +153,10 @@ Result<Bytes> read_whole_file(const fs::path& p) {
       return Error{os_error_text(err)};
     }
     if (n == 0) break;
-    out.insert(out.end(), buf, buf + n);
+    len += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  out.resize(len);
   return out;
 }
 
@@ -194,6 +198,11 @@ bool GrantStore::allows(const fs::path& p) const {
 std::size_t GrantStore::size() const {
   std::lock_guard<std::mutex> lock(mu_);
   return keys_.size();
+}
+
+void setup_file_mediation(ShellContext& ctx) {
+  ctx.last_folder.set(ctx.platform.documents_folder());
+  ctx.write_grants = GrantStore::in_folder(ctx.data_folder);
 }
 
 Status GrantStore::save_locked() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/command.hpp"
+#include "core/context.hpp"
 #include "core/result.hpp"
 
 namespace tulima {
@@ -76,5 +77,9 @@ class GrantStore {
   mutable std::mutex mu_;
   std::vector<std::string> keys_;  // path_key, oldest first
 };
+
+// Setup's part of file mediation: the dialogs start in the Documents folder when the
+// system names one, and the write grants are loaded from the data folder.
+void setup_file_mediation(ShellContext& ctx);
 
 }  // namespace tulima

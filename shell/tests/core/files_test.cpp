@@ -149,6 +149,31 @@ TEST(ReadWholeFile, ReadsOrNamesTheError) {
   EXPECT_FALSE(read_whole_file(dir.path()).ok());  // a folder
 }
 
+TEST(ReadWholeFile, LargerThanOneBuffer) {
+  TempDir dir;
+  std::string big(200000, 'x');
+  big[199999] = 'y';
+  write_text(dir / "big.bin", big);
+  const auto got = read_whole_file(dir / "big.bin").value();
+  EXPECT_EQ(got.size(), big.size());
+  EXPECT_EQ(got.back(), 'y');
+}
+
+TEST(FileMediationSetup, StartsInDocumentsAndLoadsGrants) {
+  TempDir dir;
+  testing::FakePlatform p;
+  ShellContext ctx(p, dir / "data");
+  GrantStore(dir / "data/grants.json").add("/x/a.docx");
+  p.set_documents(dir / "Dokumen");
+  setup_file_mediation(ctx);
+  EXPECT_EQ(ctx.last_folder.get(), dir / "Dokumen");
+  ASSERT_TRUE(ctx.write_grants);
+  EXPECT_TRUE(ctx.write_grants->allows("/x/a.docx"));
+  p.set_documents(std::nullopt);
+  setup_file_mediation(ctx);
+  EXPECT_EQ(ctx.last_folder.get(), std::nullopt);
+}
+
 TEST(GrantStore, RemembersAcrossARestart) {
   TempDir dir;
   {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "shell_fixture.hpp"
 
 namespace tulima {
@@ -53,6 +56,19 @@ TEST_F(Windows, LabelsCountFromW1AndAreNeverReused) {
   EXPECT_EQ(failed.error(), "no display");
   EXPECT_EQ(pending().count("w4"), 0u) << "files of a window that was never built are dropped";
   EXPECT_EQ(open(), "w5");
+}
+
+TEST_F(Windows, ConcurrentOpeningsNeverShareALabel) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([this] {
+      for (int i = 0; i < 25; ++i) (void)open_editor_window(ctx, {});
+    });
+  for (auto& t : threads) t.join();
+  auto created = platform.created();
+  std::sort(created.begin(), created.end());
+  EXPECT_EQ(created.size(), 100u);
+  EXPECT_EQ(std::adjacent_find(created.begin(), created.end()), created.end());
 }
 
 TEST_F(Windows, NewWindowsUseTheEditorConfiguration) {
