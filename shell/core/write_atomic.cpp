@@ -80,11 +80,11 @@ Status write_atomic(const fs::path& path, std::span<const std::uint8_t> bytes, T
     if (ec) return Error{ec.message()};
   }
 
-  fs::path tmp;
+  fs::path tmp = path;
+  tmp.replace_extension("tmp");
+  if (tmp == path) temp = TempName::Unique;  // a ".tmp" target cannot be its own temporary
   int fd = -1;
   if (temp == TempName::Sibling) {
-    tmp = path;
-    tmp.replace_extension("tmp");
     fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return os_error(errno);
   } else {
@@ -99,21 +99,17 @@ Status write_atomic(const fs::path& path, std::span<const std::uint8_t> bytes, T
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
 
-  auto fail = [&](int err, bool opened) -> Status {
-    if (opened) ::close(fd);
-    // Our unique temporary is nobody else's: remove it. The sibling one stays for reuse.
-    if (temp == TempName::Unique) ::unlink(tmp.c_str());
-    return os_error(err);
-  };
-
-  if (Status s = write_all(fd, bytes); !s) {
-    ::close(fd);
+  // On failure our unique temporary is removed (it is nobody else's); the sibling one
+  // stays, and the next write of the same target truncates and reuses it.
+  auto fail = [&](Status s, bool still_open) -> Status {
+    if (still_open) ::close(fd);
     if (temp == TempName::Unique) ::unlink(tmp.c_str());
     return s;
-  }
-  if (io.fsync(fd) != 0) return fail(errno, true);
-  if (::close(fd) != 0) return fail(errno, false);
-  if (io.rename(tmp.c_str(), path.c_str()) != 0) return fail(errno, false);
+  };
+  if (Status s = write_all(fd, bytes); !s) return fail(s, true);
+  if (io.fsync(fd) != 0) return fail(os_error(errno), true);
+  if (::close(fd) != 0) return fail(os_error(errno), false);
+  if (io.rename(tmp.c_str(), path.c_str()) != 0) return fail(os_error(errno), false);
   return sync_folder(parent);
 }
 

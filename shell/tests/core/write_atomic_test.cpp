@@ -54,6 +54,20 @@ TEST(WriteAtomic, SiblingNameReplacesTheExtension) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Laporan.tmp", "README.tmp"}));
 }
 
+TEST(WriteAtomic, ATmpTargetIsNotItsOwnTemporary) {
+  TempDir dir;
+  write_text(dir / "x.tmp", "old");
+  IoHooks h = real();
+  h.rename = [](const char*, const char*) { errno = EIO; return -1; };
+  {
+    ScopedIoHooks scope(h);
+    EXPECT_FALSE(write_atomic(dir / "x.tmp", std::string_view("new")).ok());
+  }
+  EXPECT_EQ(read_text(dir / "x.tmp"), "old");
+  ASSERT_TRUE(write_atomic(dir / "x.tmp", std::string_view("new")));
+  EXPECT_EQ(read_text(dir / "x.tmp"), "new");
+}
+
 TEST(WriteAtomic, UserFolderLeavesAnUnrelatedTmpFileAlone) {
   TempDir dir;
   write_text(dir / "Laporan.tmp", "someone else's file");
