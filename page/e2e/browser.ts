@@ -1,8 +1,7 @@
-// Headless Chromium for the end-to-end tests: the system browser, a fresh profile per launch.
-import { chromium, type BrowserContext, type Page } from 'playwright-core';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+// Headless Chromium for the end-to-end tests: the system browser, launched once per test file
+// (Playwright gives it a fresh temporary profile); every session is a new context with its own storage.
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll } from 'vitest';
 
 export const URL_BASE = process.env.TULIMA_E2E_URL ?? 'http://127.0.0.1:8765/';
 export const PAGE_URL = URL_BASE + 'index.html';
@@ -19,10 +18,20 @@ export interface Session {
   close(): Promise<void>;
 }
 
+let browser: Promise<Browser> | null = null;
+
+/** Closes the file's browser (registered for the end of every file that imports this module). */
+export async function shutdown(): Promise<void> {
+  const b = browser;
+  browser = null;
+  if (b) await (await b).close().catch(() => {});
+}
+afterAll(shutdown);
+
 export async function launch(): Promise<Session> {
-  const dir = await mkdtemp(path.join(tmpdir(), 'tulima-e2e-'));
-  const ctx = await chromium.launchPersistentContext(dir, { executablePath: '/usr/bin/chromium', args: ARGS, headless: true });
-  const page = ctx.pages()[0] ?? (await ctx.newPage());
+  browser ??= chromium.launch({ executablePath: '/usr/bin/chromium', args: ARGS, headless: true });
+  const ctx = await (await browser).newContext();
+  const page = await ctx.newPage();
   const errors: string[] = [];
   const alerts: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -33,10 +42,7 @@ export async function launch(): Promise<Session> {
   });
   return {
     ctx, page, errors, alerts,
-    async close() {
-      await ctx.close().catch(() => {});
-      await rm(dir, { recursive: true, force: true });
-    },
+    async close() { await ctx.close().catch(() => {}); },
   };
 }
 
