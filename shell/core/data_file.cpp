@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include <nlohmann/json.hpp>
+#include "core/json_text.hpp"
 
 namespace tulima {
 
@@ -68,10 +68,7 @@ bool is_utf8(std::string_view s) {
 
 
 bool is_json_text(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) return false;
-  // accept() runs the parser without building a tree; it also refuses ill-formed UTF-8
-  // inside strings.
-  return nlohmann::json::accept(text);
+  return json_text::valid(text);
 }
 
 }  // namespace tulima

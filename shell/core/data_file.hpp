@@ -15,7 +15,7 @@ std::optional<std::string> read_data_file(const std::filesystem::path& path);
 bool is_utf8(std::string_view bytes);
 
 // True when text is exactly one well-formed JSON value (any kind) in UTF-8, with only JSON
-// whitespace around it. A byte-order mark is not whitespace: the page's parser refuses it.
+// whitespace around it, as the page's JSON.parse takes it (json_text::valid).
 bool is_json_text(std::string_view text);
 
 }  // namespace tulima

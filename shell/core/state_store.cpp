@@ -8,74 +8,13 @@
 #include <system_error>
 
 #include "core/data_file.hpp"
+#include "core/json_text.hpp"
 #include "core/write_atomic.hpp"
 
 namespace tulima {
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace {
-
-std::string compact(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-// ----- telling a full form from a change form without building a tree -----
-
-// Validates the whole text and notes whether the top-level object has "delta": true.
-// Full forms can be tens of megabytes; they are stored as sent, so no tree is needed.
-class DeltaProbe final : public nlohmann::json_sax<json> {
- public:
-  bool delta = false;
-
-  bool null() override { return value(false); }
-  bool boolean(bool v) override { return value(v); }
-  bool number_integer(number_integer_t) override { return value(false); }
-  bool number_unsigned(number_unsigned_t) override { return value(false); }
-  bool number_float(number_float_t, const string_t&) override { return value(false); }
-  bool string(string_t&) override { return value(false); }
-  bool binary(binary_t&) override { return value(false); }
-  bool start_object(std::size_t) override { return open(); }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(); }
-  bool end_array() override { return close(); }
-  bool key(string_t& k) override {
-    delta_key_ = depth_ == 1 && k == "delta";
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  bool value(bool is_true) {
-    if (delta_key_) delta = is_true;  // a repeated key: the last one counts, as in a parser
-    delta_key_ = false;
-    return true;
-  }
-  bool open() {
-    value(false);
-    ++depth_;
-    return true;
-  }
-  bool close() {
-    --depth_;
-    return true;
-  }
-  int depth_ = 0;
-  bool delta_key_ = false;
-};
-
-// nullopt = not one JSON value.
-std::optional<bool> probe_delta(std::string_view data) {
-  if (data.starts_with("\xEF\xBB\xBF")) return std::nullopt;
-  DeltaProbe probe;
-  if (!json::sax_parse(data, &probe)) return std::nullopt;
-  return probe.delta;
-}
-
-std::optional<json> parse_json(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
-  json v = json::parse(text, nullptr, false);
-  if (v.is_discarded()) return std::nullopt;
-  return v;
-}
 
 // ----- what this process last wrote, so a save need not re-read it -----
 
@@ -117,73 +56,61 @@ std::unordered_set<std::string> set_claims(ShellContext& ctx, const std::string&
   });
 }
 
-std::vector<std::string> text_elements(const json& v) {
+// The text elements of an array value (others skipped); empty when it is not an array.
+std::vector<std::string> text_elements(std::optional<std::string_view> v) {
   std::vector<std::string> out;
-  if (!v.is_array()) return out;
-  for (const auto& e : v)
-    if (e.is_string()) out.push_back(e.get<std::string>());
+  if (!v) return out;
+  for (auto e : json_text::elements(*v))
+    if (auto t = json_text::string_value(e)) out.push_back(std::move(*t));
   return out;
 }
 
-const json& member(const json& obj, const char* name) {
-  static const json null_value;
-  if (!obj.is_object()) return null_value;
-  auto it = obj.find(name);
-  return it == obj.end() ? null_value : *it;
-}
+std::string compact_or_null(std::optional<std::string_view> v) { return v ? json_text::minify(*v) : "null"; }
 
 }  // namespace
 
 // ----- the merge -----
 
-StateItem make_state_item(const json& item) {
+StateItem make_state_item(std::string_view item) {
   StateItem out;
-  const json& id = member(item, "id");
-  if (id.is_string()) out.id = id.get<std::string>();
-  const json& at = member(item, "at");
-  if (at.is_number()) out.at = at.get<double>();
-  out.text = compact(item);
+  if (auto id = json_text::member(item, "id")) out.id = json_text::string_value(*id).value_or("");
+  if (auto at = json_text::member(item, "at")) out.at = json_text::number_value(*at).value_or(0);
+  out.text = json_text::minify(item);
   return out;
 }
 
-StoredState split_stored_state(json&& state) {
+StoredState split_stored_state(std::string_view state) {
   StoredState out;
-  out.schema = member(state, "schema");
-  out.app = member(state, "app");
-  if (state.is_object()) {
-    auto it = state.find("recent");
-    if (it != state.end() && it->is_array()) {
-      std::vector<StateItem> items;
-      items.reserve(it->size());
-      for (auto& item : *it) {
-        items.push_back(make_state_item(item));
-        item = nullptr;  // free each item's tree once its text is taken
-      }
-      out.recent = std::move(items);
-    }
+  out.schema = compact_or_null(json_text::member(state, "schema"));
+  out.app = compact_or_null(json_text::member(state, "app"));
+  if (auto recent = json_text::member(state, "recent"); recent && json_text::is_array(*recent)) {
+    std::vector<StateItem> items;
+    for (auto item : json_text::elements(*recent)) items.push_back(make_state_item(item));
+    out.recent = std::move(items);
   }
   return out;
 }
 
-StoredState merge_change_form(const json& request, std::optional<StoredState> stored,
+StoredState merge_change_form(std::string_view request, std::optional<StoredState> stored,
                               const std::unordered_set<std::string>& claimed) {
   StoredState out;
-  out.schema = member(request, "schema");
-  out.app = stored ? stored->app : json();
+  out.schema = compact_or_null(json_text::member(request, "schema"));
+  out.app = stored ? stored->app : "null";
 
   // A missing schema and a null one are the same here: the merged form stores a missing
   // schema as null, and a window that sends none must not wipe the list on every save.
   std::vector<StateItem> list;
-  if (stored && stored->recent && stored->schema == out.schema) list = std::move(*stored->recent);
+  if (stored && stored->recent && json_text::equal(stored->schema, out.schema)) list = std::move(*stored->recent);
 
   std::vector<StateItem> incoming;
-  if (const json& recent = member(request, "recent"); recent.is_array())
-    for (const auto& item : recent) incoming.push_back(make_state_item(item));
+  if (auto recent = json_text::member(request, "recent"))
+    for (auto item : json_text::elements(*recent)) incoming.push_back(make_state_item(item));
 
   std::unordered_set<std::string> gone;
   for (const auto& item : incoming) gone.insert(item.id);
-  for (auto& id : text_elements(member(request, "drop"))) gone.insert(std::move(id));
-  const bool clear = member(request, "clear") == json(true);
+  for (auto& id : text_elements(json_text::member(request, "drop"))) gone.insert(std::move(id));
+  auto clear_member = json_text::member(request, "clear");
+  const bool clear = clear_member && json_text::trim(*clear_member) == "true";
 
   std::erase_if(list, [&](const StateItem& item) {
     return gone.contains(item.id) || (clear && !claimed.contains(item.id));
@@ -202,7 +129,8 @@ StoredState merge_change_form(const json& request, std::optional<StoredState> st
 }
 
 std::string stored_state_text(const StoredState& state) {
-  std::string schema = compact(state.schema), app = compact(state.app);
+  const std::string& schema = state.schema;
+  const std::string& app = state.app;
   std::size_t size = schema.size() + app.size() + 40;
   if (state.recent)
     for (const auto& item : *state.recent) size += item.text.size() + 1;
@@ -236,8 +164,8 @@ std::optional<std::string> state_load(const fs::path& data_folder) {
 }
 
 Status state_save(ShellContext& ctx, const std::string& label, std::string_view data) {
-  auto delta = probe_delta(data);
-  if (!delta) return Error{kInvalidData};
+  bool delta = false;
+  if (!json_text::valid(data, &delta)) return Error{kInvalidData};
 
   std::lock_guard<std::mutex> lock(ctx.state_lock);
   WrittenState& written = written_state(ctx.data_folder);
@@ -255,26 +183,23 @@ Status state_save(ShellContext& ctx, const std::string& label, std::string_view 
   std::string text;
   std::optional<StoredState> merged;
 
-  if (*delta) {
-    json request = json::parse(data, nullptr, false);
-    std::vector<std::string> cur = text_elements(member(request, "cur"));
+  if (delta) {
+    std::vector<std::string> cur = text_elements(json_text::member(data, "cur"));
     auto claimed = set_claims(ctx, label, std::move(cur));
 
     // The base falls back like a load does: a damaged or missing "state.json" leaves the
     // previous generation as the truth.
     std::optional<StoredState> stored = std::move(cached);
     if (!stored && current_id) {
-      if (auto raw = read_data_file(current))
-        if (auto v = parse_json(*raw)) {
-          stored = split_stored_state(std::move(*v));
-          current_good = true;
-        }
+      if (auto raw = read_data_file(current); raw && json_text::valid(*raw)) {
+        stored = split_stored_state(*raw);
+        current_good = true;
+      }
     }
     if (!stored) {
-      if (auto raw = read_data_file(previous))
-        if (auto v = parse_json(*raw)) stored = split_stored_state(std::move(*v));
+      if (auto raw = read_data_file(previous); raw && json_text::valid(*raw)) stored = split_stored_state(*raw);
     }
-    merged = merge_change_form(request, std::move(stored), claimed);
+    merged = merge_change_form(data, std::move(stored), claimed);
     text = stored_state_text(*merged);
   } else if (!current_good && current_id) {
     auto raw = read_data_file(current);
@@ -286,7 +211,7 @@ Status state_save(ShellContext& ctx, const std::string& label, std::string_view 
     fs::rename(current, previous, ec);  // a failure only costs the previous generation
   }
 
-  Status st = write_atomic(current, *delta ? std::string_view(text) : data);
+  Status st = write_atomic(current, delta ? std::string_view(text) : data);
   if (!st.ok()) {
     written.id.reset();
     return st;

@@ -53,19 +53,21 @@ struct StateItem {
   std::string text;
 };
 
-// A stored state taken apart; `recent` is nullopt when the member is not an array.
+// A stored state taken apart; `schema` and `app` are compact JSON texts ("null" when
+// absent) and `recent` is nullopt when the member is not an array.
 struct StoredState {
-  nlohmann::json schema;  // null when absent
-  nlohmann::json app;     // null when absent
+  std::string schema = "null";
+  std::string app = "null";
   std::optional<std::vector<StateItem>> recent;
 };
 
-StateItem make_state_item(const nlohmann::json& item);
-StoredState split_stored_state(nlohmann::json&& state);  // any JSON value
+// Both take well-formed JSON text (json_text::valid).
+StateItem make_state_item(std::string_view item);
+StoredState split_stored_state(std::string_view state);
 
-// Merges a change-form request into `stored` (nullopt = no stored state). `claimed` is the
-// union of every window's claims. The result always has a `recent` list.
-StoredState merge_change_form(const nlohmann::json& request, std::optional<StoredState> stored,
+// Merges a change-form request (well-formed JSON text) into `stored` (nullopt = no stored
+// state). `claimed` is the union of every window's claims.
+StoredState merge_change_form(std::string_view request, std::optional<StoredState> stored,
                               const std::unordered_set<std::string>& claimed);
 
 // The compact text {"schema":…,"app":…,"recent":[…]} of a merged state.

@@ -214,6 +214,16 @@ TEST_F(StateStoreTest, MergedItemsAreCarriedUnchanged) {
   EXPECT_EQ(out["recent"][0], item("n", 2e12));
 }
 
+// The page's JSON.stringify writes a broken surrogate pair as "\ud800"; such an item must
+// save, merge and load like any other.
+TEST_F(StateStoreTest, LoneSurrogateEscapesAreKept) {
+  const std::string odd = R"({"id":"s","at":5,"data":{"t":"ab\ud800c"}})";
+  ASSERT_TRUE(state_save(ctx, "main", R"({"schema":3,"app":null,"recent":[)" + odd + "]}").ok());
+  ASSERT_TRUE(state_save(ctx, "main", R"({"delta":true,"schema":3,"cur":["n"],"recent":[{"id":"n","at":9}]})").ok());
+  EXPECT_EQ(read_text(current()), R"({"schema":3,"app":null,"recent":[{"id":"n","at":9},)" + odd + "]}");
+  EXPECT_EQ(state_load(ctx.data_folder), read_text(current()));
+}
+
 TEST_F(StateStoreTest, TwoWindowsEachSendTheirOwnItem) {
   ASSERT_TRUE(save({{"delta", true}, {"schema", 3}, {"cur", {"x"}}, {"recent", {item("x", 10)}}}, "main").ok());
   ASSERT_TRUE(save({{"delta", true}, {"schema", 3}, {"cur", {"y"}}, {"recent", {item("y", 20)}}}, "w1").ok());

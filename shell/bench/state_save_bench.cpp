@@ -1,0 +1,148 @@
+// state_save of a 40-item, 20 MB work state against a plain write + fsync of the same
+// bytes, measured in the same run. Target: at most 1.5 times the plain write.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "core/context.hpp"
+#include "core/state_store.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr int kItems = 40;
+constexpr std::size_t kItemBytes = 500 * 1024;  // 40 × 0.5 MB = 20 MB
+
+// Folder of the run, removed at exit.
+struct Folder {
+  fs::path path;
+  Folder() {
+    std::string tmpl = (fs::temp_directory_path() / "tulima-bench-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+Folder& folder() {
+  static Folder f;
+  return f;
+}
+
+Json work_item(int i, double at) {
+  std::string html = "<p>";
+  while (html.size() < kItemBytes) html += "Laporan keuangan triwulan " + std::to_string(i) + ", baris " + std::to_string(html.size()) + ". ";
+  html += "</p>";
+  return {{"id", "i" + std::to_string(i)}, {"app", "doc"}, {"title", "Dokumen " + std::to_string(i)}, {"at", at},
+          {"data", {{"title", "Dokumen"}, {"html", html}, {"ps", "A4"}, {"file", nullptr}}}};
+}
+
+const std::string& full_state() {
+  static const std::string text = [] {
+    Json recent = Json::array();
+    for (int i = 0; i < kItems; ++i) recent.push_back(work_item(i, 1.7e12 - i));
+    return Json{{"schema", 3}, {"app", "2.6.0"}, {"recent", recent}}.dump();
+  }();
+  return text;
+}
+
+class NoPlatform : public tulima::Platform {
+ public:
+  std::vector<std::string> window_labels() override { return {}; }
+  bool has_window(const std::string&) override { return false; }
+  tulima::Status create_window(const tulima::WindowSpec&) override { return tulima::Error{"-"}; }
+  std::optional<std::pair<int, int>> outer_position(const std::string&) override { return {}; }
+  std::optional<double> scale_factor(const std::string&) override { return {}; }
+  bool is_focused(const std::string&) override { return false; }
+  bool is_visible(const std::string&) override { return false; }
+  void unminimize(const std::string&) override {}
+  void show(const std::string&) override {}
+  void focus(const std::string&) override {}
+  void emit(const std::string&, const std::string&, const Json&) override {}
+  tulima::Result<std::optional<fs::path>> open_file_dialog(const tulima::OpenDialogSpec&) override { return std::optional<fs::path>{}; }
+  tulima::Result<std::optional<fs::path>> save_file_dialog(const tulima::SaveDialogSpec&) override { return std::optional<fs::path>{}; }
+  std::optional<fs::path> documents_folder() override { return {}; }
+};
+
+void BM_PlainWriteFsync(benchmark::State& state) {
+  const std::string& bytes = full_state();
+  const fs::path p = folder().path / "plain.json";
+  for (auto _ : state) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_StateSaveFull(benchmark::State& state) {
+  NoPlatform platform;
+  tulima::ShellContext ctx(platform, folder().path / "full");
+  const std::string& bytes = full_state();
+  for (auto _ : state)
+    if (!tulima::state_save(ctx, "main", bytes).ok()) state.SkipWithError("save failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+// The autosave of one window: one changed item merged into the stored 20 MB.
+void BM_StateSaveChange(benchmark::State& state) {
+  NoPlatform platform;
+  tulima::ShellContext ctx(platform, folder().path / "change");
+  if (!tulima::state_save(ctx, "main", full_state()).ok()) state.SkipWithError("seed failed");
+  double at = 1.8e12;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string req = Json{{"delta", true}, {"schema", 3}, {"cur", {"i7"}}, {"recent", {work_item(7, at++)}}}.dump();
+    state.ResumeTiming();
+    if (!tulima::state_save(ctx, "main", req).ok()) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * full_state().size()));
+}
+
+BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StateSaveFull)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StateSaveChange)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// Keeps the medians so the ratios can be printed after the table.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> median_ms;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        median_ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& m = reporter.median_ms;
+  double base = m["BM_PlainWriteFsync"];
+  std::printf("\nstate_save, %zu bytes in %d items (medians; target <= 1.5x the plain write + fsync):\n",
+              full_state().size(), kItems);
+  for (const char* name : {"BM_StateSaveFull", "BM_StateSaveChange"})
+    if (base > 0 && m.count(name)) std::printf("  %-20s %8.1f ms  %.2fx\n", name + 3, m[name], m[name] / base);
+  benchmark::Shutdown();
+  return 0;
+}
