@@ -26,17 +26,15 @@ const SHARE_RANGE = 32;
 
 /// Parsed tree of each formula cell, kept with the text it came from: a pass over many
 /// distinct formulas (relative references make most texts unique) parses each only once.
-const TREES = new WeakMap<Cell, { src: string; n: Node; d: number }>();
+interface CellTree { src: string; n: Node; d: number; p: PrecNode[] | null }
+const TREES = new WeakMap<Cell, CellTree>();
 
 /// A precedent found in a formula: a single cell or a rectangle (sheet name unresolved).
 type PrecNode = { k: 'ref'; sh: string | null; r: number; c: number } | { k: 'rng'; sh: string | null; r1: number; c1: number; r2: number; c2: number };
-const PRECS = new WeakMap<Node, PrecNode[]>();
 
 /// The references and ranges anywhere in a tree (every branch, taken or not).
 function precedents(root: Node): PrecNode[] {
-  let out = PRECS.get(root);
-  if (out !== undefined) return out;
-  out = [];
+  const out: PrecNode[] = [];
   const stack: Node[] = [root];
   while (stack.length) {
     const n = stack.pop()!;
@@ -47,7 +45,6 @@ function precedents(root: Node): PrecNode[] {
       case 'call': for (let i = n.args.length - 1; i >= 0; i--) stack.push(n.args[i]); break;
     }
   }
-  PRECS.set(root, out);
   return out;
 }
 
@@ -197,7 +194,7 @@ export class Calc {
   private pushPrecedents(t: Pending, stack: Pending[]): void {
     const tree = this.treeOf(t.cell);
     if (tree === null) return;
-    for (const p of precedents(tree.n)) {
+    for (const p of tree.p ?? (tree.p = precedents(tree.n))) {
       const s = p.sh === null ? t.s : this.sheetOf(p.sh);
       const sh = this.wb.sheets[s];
       if (sh === undefined) continue;
@@ -219,13 +216,13 @@ export class Calc {
   }
 
   /// Parsed tree of a formula cell (kept per cell record), or null when it holds no formula.
-  private treeOf(cell: Cell): { src: string; n: Node; d: number } | null {
+  private treeOf(cell: Cell): CellTree | null {
     const raw = cell.v;
     if (typeof raw !== 'string' || raw.length < 2 || raw.charCodeAt(0) !== 61) return null;
     let p = TREES.get(cell);
     if (p === undefined || p.src !== raw) {
       const e = parseEntry(raw.slice(1));
-      TREES.set(cell, p = { src: raw, n: e.n, d: e.d });
+      TREES.set(cell, p = { src: raw, n: e.n, d: e.d, p: null });
     }
     return p;
   }
