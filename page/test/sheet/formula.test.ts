@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { ERR, RangeV } from '../../src/sheet/engine/types';
-import { Calc } from '../../src/sheet/engine/evaluator';
+import { Calc, calcFor, cellVal, resetMemo } from '../../src/sheet/engine/evaluator';
+import { setWb } from '../../src/sheet/engine/model';
 import { registerFunctions } from '../../src/sheet/engine/fnapi';
 import { clearParseCache, parseCacheSize, parseF, PARSE_CACHE_MAX } from '../../src/sheet/engine/parser';
 import { calc, makeWb, show, valOf } from './wb';
@@ -214,5 +215,29 @@ describe('parse cache', () => {
     const v = c.cellVal(0, 0, 0);
     expect(c.cellVal(0, 0, 0)).toBe(v);
     expect(c.cellVal(0, 1, 0)).toBe(true);
+  });
+});
+
+describe('the sheet tool evaluator', () => {
+  test('values stay until the memo is reset; a new workbook gets a new evaluator', () => {
+    const wb = makeWb({ S: { A1: '2', B1: '=A1*10' } });
+    setWb(wb);
+    expect(cellVal(0, 0, 1)).toBe(20);
+    wb.sheets[0].cells['0,0'].v = '3';
+    expect(cellVal(0, 0, 1)).toBe(20);
+    resetMemo();
+    expect(cellVal(0, 0, 1)).toBe(30);
+    const other = makeWb({ S: { B1: '=1' } });
+    expect(calcFor(other)).not.toBe(calcFor(wb));
+    setWb(null);
+    expect(cellVal(0, 0, 1)).toBeNull();
+  });
+
+  test('formula text evaluated in place of a cell, without storing it', () => {
+    const wb = makeWb({ S: { A1: '4', A2: '6' } });
+    const c = new Calc(wb);
+    expect(c.evalText('SUM(A1:A2)>9', 0, 5, 5)).toBe(true);
+    expect(c.evalText('A1:A2', 0)).toBe(4);
+    expect(c.evalText('1+', 0)).toBe(ERR.ERROR);
   });
 });
