@@ -16,7 +16,6 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['bukan proyek', 'not a project', 'bukan projek'],
   ['Jendela baru gagal dibuka: ', 'New window could not be opened: ', 'Tetingkap baharu gagal dibuka: '],
   ['Jendela baru hanya tersedia di aplikasi desktop terbaru', 'New windows are only available in the latest desktop app', 'Tetingkap baharu hanya tersedia dalam aplikasi desktop terkini'],
-  ['Pekerjaan ini sedang terbuka di jendela lain. Tutup dulu di sana.', 'This work is open in another window. Close it there first.', 'Kerja ini sedang dibuka di tetingkap lain. Tutup dahulu di sana.'],
   ['Hanya tersedia di aplikasi desktop', 'Only available in the desktop app', 'Hanya tersedia dalam aplikasi desktop'],
   ['Dokumen tanpa judul', 'Untitled document', 'Dokumen tanpa tajuk'],
   ['Lembar kerja tanpa judul', 'Untitled spreadsheet', 'Hamparan tanpa tajuk'],
