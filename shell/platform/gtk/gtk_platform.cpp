@@ -95,7 +95,11 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void on_destroy(GtkWidget*, gpointer data) {
   auto* ref = static_cast<WindowRef*>(data);
-  ref->impl->window_destroyed(ref->window->label);
+  // The view may outlive its window (WebKit or a WebDriver session can hold it): nothing
+  // of it may call back into the window record freed below.
+  g_signal_handlers_disconnect_by_data(ref->window->view, ref);
+  std::string label = ref->window->label;
+  ref->impl->window_destroyed(label);  // frees the window record
 }
 
 gboolean on_configure(GtkWidget*, GdkEventConfigure* ev, gpointer data) {
@@ -296,6 +300,8 @@ void Impl::request_close(Window& w) {
 
 void Impl::window_destroyed(const std::string& label) {
   auto node = windows.extract(label);
+  // Freed on the next turn of the loop: the window's own dispose may still emit a signal.
+  if (node) post_main([gone = std::shared_ptr<Window>(std::move(node.mapped()))] {});
   if (options.on_window_event) options.on_window_event({WindowEventKind::Destroyed, label});
   if (quit_when_empty && windows.empty()) gtk_main_quit();
 }
