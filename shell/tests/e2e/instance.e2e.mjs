@@ -45,6 +45,14 @@ test('new_window opens the next editor window with the cascade', async () => {
   assert.deepEqual(size, [1280, 820, 'visible']);
 });
 
+test('a WebDriver "new window" is the next editor window', async () => {
+  await s.cmd('POST', '/window/new', { type: 'window' });
+  await s.switchToLabel('w2');
+  assert.equal(await s.ready(), 'w2');
+  await s.cmd('DELETE', '/window');
+  assert.equal((await s.handles()).length, 2);
+});
+
 test('the window facility acts on the sender\'s own window', async () => {
   await s.switchToLabel('w1');
   await s.eval('await __TULIMA_IPC__.window.hide()');
