@@ -97,7 +97,9 @@ test('a second launch without files brings a window forward and opens none', asy
   assert.equal((await s.handles()).length, before);
 });
 
-test('a launch from another user is ignored', async () => {
+test('a launch from another user is ignored', {
+  skip: process.getuid() !== 0 && 'acting as another user needs root',
+}, async () => {
   // Open the socket to everyone so that only the peer check stands in the way.
   chmodSync(user.root, 0o755);
   chmodSync(user.run, 0o777);
