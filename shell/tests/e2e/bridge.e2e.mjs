@@ -108,6 +108,18 @@ test('events reach listeners until they unlisten; the window facility sets the t
   assert.equal(await s.cmd('GET', '/title'), 'Tulima');  // the document's title is unchanged
 });
 
+test('a document written over the boot page keeps the bridge (how bundles start)', async () => {
+  await s.cmd('POST', '/url', { url: 'tulima://app/VERSION' });
+  await s.waitFor(`return typeof __TULIMA_IPC__ === 'object'`, 'the bridge');
+  const r = await s.eval(`
+    document.open();
+    document.write('<!doctype html><p>bundle</p><script>window.seen = __TULIMA_IPC__.label<\\/script>');
+    document.close();
+    await new Promise((res) => setTimeout(res, 300));
+    return [window.seen, (await __TULIMA_IPC__.invoke('app_info')).shell_version];`);
+  assert.deepEqual(r, ['main', '1.0.0']);
+});
+
 test('a close request reaches a listening page; without a listener the window closes', async () => {
   // The plain-text resource runs no page script, so only this test listens.
   await s.cmd('POST', '/url', { url: 'tulima://app/VERSION' });
