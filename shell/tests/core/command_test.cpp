@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "core/command.hpp"
 #include "core/context.hpp"
@@ -163,6 +164,21 @@ TEST_F(DispatchTest, AsyncOnARealPool) {
     table.dispatch(ctx, std::move(r), pool, [p](Response x) { p->set_value(std::move(x)); });
   }
   for (int i = 0; i < 20; ++i) EXPECT_EQ(futures[i].get().value, "w" + std::to_string(i));
+}
+
+TEST(WorkerPool, DrainsQueuedTasksBeforeStopping) {
+  std::atomic<int> ran{0};
+  {
+    WorkerPool pool(1);
+    for (int i = 0; i < 50; ++i)
+      pool.submit([&ran] {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        ++ran;
+      });
+    pool.submit([] { throw std::runtime_error("a failing task does not stop the pool"); });
+    pool.submit([&ran] { ++ran; });
+  }
+  EXPECT_EQ(ran.load(), 51) << "every accepted request still gets its answer";
 }
 
 TEST_F(DispatchTest, RawBodyCommandsSkipTheArgumentSchema) {
