@@ -122,11 +122,13 @@ BENCHMARK(BM_StateSaveChange)->Unit(benchmark::kMillisecond)->Repetitions(7)->Re
 // Keeps the medians so the ratios can be printed after the table.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> median_ms;
+  std::map<std::string, double> median_ms, median_cpu_ms;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
         median_ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+        median_cpu_ms[r.run_name.function_name] = r.GetAdjustedCPUTime();
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -138,11 +140,14 @@ int main(int argc, char** argv) {
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& m = reporter.median_ms;
+  auto& cpu = reporter.median_cpu_ms;
   double base = m["BM_PlainWriteFsync"];
   std::printf("\nstate_save, %zu bytes in %d items (medians; target <= 1.5x the plain write + fsync):\n",
               full_state().size(), kItems);
+  std::printf("  %-20s %8.1f ms  (cpu %.1f ms)\n", "PlainWriteFsync", base, cpu["BM_PlainWriteFsync"]);
   for (const char* name : {"BM_StateSaveFull", "BM_StateSaveChange"})
-    if (base > 0 && m.count(name)) std::printf("  %-20s %8.1f ms  %.2fx\n", name + 3, m[name], m[name] / base);
+    if (base > 0 && m.count(name))
+      std::printf("  %-20s %8.1f ms  (cpu %.1f ms)  %.2fx\n", name + 3, m[name], cpu[name], m[name] / base);
   benchmark::Shutdown();
   return 0;
 }
