@@ -49,7 +49,15 @@ function precedents(root: Node): PrecNode[] {
 }
 
 /// One entry of the explicit stack of `resolve`.
-interface Pending { s: number; r: number; c: number; k: number; cell: Cell; open: boolean }
+interface Pending { s: number; r: number; c: number; cell: Cell; open: boolean }
+
+/// Memo slot of a cell under computation (reached again: "#CIRC!").
+const BUSY: unique symbol = Symbol('busy');
+/// Memo slot: a computed value, BUSY, or undefined (not computed in this pass).
+type Slot = Value | typeof BUSY | undefined;
+/// Memo of one sheet: columns of rows. Arrays indexed by column and row cost far less than
+/// hashed keys on the paths every cell read takes, and formulas mostly fill a few columns.
+type SheetMemo = (Slot[] | undefined)[];
 
 /// Cell-store keys ("r,c"), made once and reused: a property lookup with a string that is
 /// already internalised skips building and hashing a new string for every read.
@@ -73,11 +81,6 @@ function plain(cell: Cell, raw: string): Value {
   return cell.s !== undefined && cell.s.nf === 'txt' ? raw : lit(raw);
 }
 
-/// Memo key of a cell within its sheet; small integers for columns below 1024.
-function keyOf(r: number, c: number): number {
-  return c < 1024 ? r * 1024 + c : -(r * 32768 + c) - 1;
-}
-
 /// The context a function body receives; one per formula cell being computed.
 class Ctx implements FnCtx {
   constructor(private readonly calc: Calc, readonly sheet: number, readonly row: number, readonly col: number) {}
@@ -92,8 +95,7 @@ export interface CalcStats { formulas: number; resolves: number; rangesShared: n
 
 /// Evaluator bound to one workbook.
 export class Calc {
-  private vals: Map<number, Value>[] = [];
-  private busy: Set<number>[] = [];
+  private vals: (SheetMemo | undefined)[] = [];
   private depth = 0;
   private ranges = new Map<string, Value[][]>();
   private store = new Map<string, unknown>();
@@ -106,7 +108,6 @@ export class Calc {
   /// Starts a new pass: forgets every computed value, shared range and per-pass cache.
   newPass(): void {
     this.vals = [];
-    this.busy = [];
     this.ranges.clear();
     this.store.clear();
     this.names = null;
@@ -146,22 +147,17 @@ export class Calc {
     }
   }
 
-  private memoOf(s: number): Map<number, Value> {
-    return this.vals[s] ?? (this.vals[s] = new Map());
-  }
-
-  private busyOf(s: number): Set<number> {
-    return this.busy[s] ?? (this.busy[s] = new Set());
-  }
-
-  private isBusy(s: number, k: number): boolean {
-    const b = this.busy[s];
-    return b !== undefined && b.has(k);
-  }
-
-  private isKnown(s: number, k: number): boolean {
+  private slot(s: number, r: number, c: number): Slot {
     const m = this.vals[s];
-    return m !== undefined && m.has(k);
+    if (m === undefined) return undefined;
+    const col = m[c];
+    return col === undefined ? undefined : col[r];
+  }
+
+  private setSlot(s: number, r: number, c: number, v: Slot): void {
+    const m = this.vals[s] ?? (this.vals[s] = []);
+    const col = m[c] ?? (m[c] = []);
+    col[r] = v;
   }
 
   /// Computes a formula cell whose nesting would overrun the budget: walks its precedents
@@ -172,23 +168,24 @@ export class Calc {
   /// references the formulas hold, which evaluation reads anyway.
   /// The walk follows every branch, taken or not, so a loop through a branch that is never
   /// taken also reads as circular here (only for chains deeper than the budget).
-  private resolve(s: number, r: number, c: number, k: number, cell: Cell): Value {
+  private resolve(s: number, r: number, c: number, cell: Cell): Value {
     this.stats.resolves++;
-    const stack: Pending[] = [{ s, r, c, k, cell, open: false }];
+    const stack: Pending[] = [{ s, r, c, cell, open: false }];
     while (stack.length) {
       const t = stack[stack.length - 1];
       if (!t.open) {
-        if (this.isKnown(t.s, t.k) || this.isBusy(t.s, t.k)) { stack.pop(); continue; }
+        if (this.slot(t.s, t.r, t.c) !== undefined) { stack.pop(); continue; }
         t.open = true;
-        this.busyOf(t.s).add(t.k);
+        this.setSlot(t.s, t.r, t.c, BUSY);
         this.pushPrecedents(t, stack);
         continue;
       }
       stack.pop();
-      this.busyOf(t.s).delete(t.k);
-      if (!this.isKnown(t.s, t.k)) this.compute(t.s, t.r, t.c, t.k, t.cell, true);
+      this.setSlot(t.s, t.r, t.c, undefined);
+      this.compute(t.s, t.r, t.c, t.cell, true);
     }
-    return this.memoOf(s).get(k) ?? null;
+    const v = this.slot(s, r, c);
+    return v === undefined || v === BUSY ? null : v;
   }
 
   private pushPrecedents(t: Pending, stack: Pending[]): void {
@@ -210,9 +207,8 @@ export class Calc {
     if (cell === undefined) return;
     const v = cell.v;
     if (typeof v !== 'string' || v.length < 2 || v.charCodeAt(0) !== 61) return;
-    const k = keyOf(r, c);
-    if (this.isKnown(s, k) || this.isBusy(s, k)) return;
-    stack.push({ s, r, c, k, cell, open: false });
+    if (this.slot(s, r, c) !== undefined) return;
+    stack.push({ s, r, c, cell, open: false });
   }
 
   /// Parsed tree of a formula cell (kept per cell record), or null when it holds no formula.
@@ -228,33 +224,21 @@ export class Calc {
   }
 
   private val(s: number, r: number, c: number): Value {
-    const k = keyOf(r, c);
-    const m = this.vals[s];
-    if (m !== undefined) {
-      const v = m.get(k);
-      if (v !== undefined) return v;
-    }
-    const b = this.busy[s];
-    if (b !== undefined && b.has(k)) return ERR.CIRC;
+    const v = this.slot(s, r, c);
+    if (v !== undefined) return v === BUSY ? ERR.CIRC : v;
     const sh: Sheet | undefined = this.wb.sheets[s];
     const cell = sh === undefined ? undefined : sh.cells[ckey(r, c)];
-    return cell === undefined ? null : this.compute(s, r, c, k, cell);
+    return cell === undefined ? null : this.compute(s, r, c, cell);
   }
 
   /// `val` for a cell whose record is already at hand.
   private cellIn(s: number, r: number, c: number, cell: Cell): Value {
-    const k = keyOf(r, c);
-    const m = this.vals[s];
-    if (m !== undefined) {
-      const v = m.get(k);
-      if (v !== undefined) return v;
-    }
-    const b = this.busy[s];
-    if (b !== undefined && b.has(k)) return ERR.CIRC;
-    return this.compute(s, r, c, k, cell);
+    const v = this.slot(s, r, c);
+    if (v !== undefined) return v === BUSY ? ERR.CIRC : v;
+    return this.compute(s, r, c, cell);
   }
 
-  private compute(s: number, r: number, c: number, k: number, cell: Cell, now = false): Value {
+  private compute(s: number, r: number, c: number, cell: Cell, now = false): Value {
     const raw = cell.v;
     let v: Value;
     if (typeof raw !== 'string' || raw === '') return null;
@@ -263,11 +247,10 @@ export class Calc {
       const cost = p.d + 4;
       if (!now && this.depth > 0 && this.depth + cost > BUDGET) {
         // Walks nested inside walks stop here rather than overflow the stack.
-        if (this.depth > HARD_DEPTH) { this.memoOf(s).set(k, ERR.ERROR); return ERR.ERROR; }
-        return this.resolve(s, r, c, k, cell);
+        if (this.depth > HARD_DEPTH) { this.setSlot(s, r, c, ERR.ERROR); return ERR.ERROR; }
+        return this.resolve(s, r, c, cell);
       }
-      const busy = this.busyOf(s);
-      busy.add(k);
+      this.setSlot(s, r, c, BUSY);
       this.depth += cost;
       this.stats.formulas++;
       try {
@@ -275,10 +258,9 @@ export class Calc {
       } catch {
         v = ERR.ERROR;
       } finally {
-        busy.delete(k);
         this.depth -= cost;
       }
-      this.memoOf(s).set(k, v);
+      this.setSlot(s, r, c, v);
       return v;
     }
     // Plain values are cheap to read again; only formula results go into the memo.

@@ -12,6 +12,8 @@ const INT_DIGITS = /^[+-]?(\d*)/;
 /// The value a stored non-formula text stands for: numbers, percents and logicals are read,
 /// everything else (leading zeros, 16 or more integer digits, other text) stays the raw text.
 export function lit(raw: string): Value {
+  const quick = plainNumber(raw);
+  if (quick === quick) return quick;
   const t = raw.trim();
   if (t === '') return raw;
   const c0 = t.charCodeAt(0);
@@ -34,6 +36,24 @@ export function lit(raw: string): Value {
     return Number(t.slice(0, -1)) / 100;
   }
   return raw;
+}
+
+/// The number of a text of at most 15 digits with at most one point and no leading zero
+/// ("0" and "0.5" are fine), NaN for anything else: the common stored number, read without
+/// the patterns of `lit` (which gives the same number for every text accepted here).
+function plainNumber(raw: string): number {
+  const n = raw.length;
+  if (n === 0 || n > 15) return NaN;
+  let ch = raw.charCodeAt(0);
+  if (ch < 48 || ch > 57) return NaN;
+  if (ch === 48 && n > 1 && raw.charCodeAt(1) !== 46) return NaN;
+  let dot = false;
+  for (let i = 1; i < n; i++) {
+    ch = raw.charCodeAt(i);
+    if (ch === 46 && !dot) { dot = true; continue; }
+    if (ch < 48 || ch > 57) return NaN;
+  }
+  return Number(raw);
 }
 
 /// Reduces a range to its top-left value (BLANK when it has no cells).
