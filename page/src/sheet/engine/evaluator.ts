@@ -48,8 +48,22 @@ function precedents(root: Node): PrecNode[] {
   return out;
 }
 
-/// One entry of the explicit stack of `resolve`.
-interface Pending { s: number; r: number; c: number; cell: Cell; open: boolean }
+/// The explicit stack of `resolve` as parallel arrays (no object per entry): sheet, row,
+/// column and record of each cell, and its tree once its precedents were pushed.
+class Walk {
+  s: number[] = [];
+  r: number[] = [];
+  c: number[] = [];
+  cell: Cell[] = [];
+  /// Parsed tree once the entry is open (kept for its computation), else null.
+  tree: (CellTree | null)[] = [];
+  push(s: number, r: number, c: number, cell: Cell): void {
+    this.s.push(s); this.r.push(r); this.c.push(c); this.cell.push(cell); this.tree.push(null);
+  }
+  pop(): void {
+    this.s.pop(); this.r.pop(); this.c.pop(); this.cell.pop(); this.tree.pop();
+  }
+}
 
 /// Memo slot of a cell under computation (reached again: "#CIRC!").
 const BUSY: unique symbol = Symbol('busy');
@@ -170,45 +184,49 @@ export class Calc {
   /// taken also reads as circular here (only for chains deeper than the budget).
   private resolve(s: number, r: number, c: number, cell: Cell): Value {
     this.stats.resolves++;
-    const stack: Pending[] = [{ s, r, c, cell, open: false }];
-    while (stack.length) {
-      const t = stack[stack.length - 1];
-      if (!t.open) {
-        if (this.slot(t.s, t.r, t.c) !== undefined) { stack.pop(); continue; }
-        t.open = true;
-        this.setSlot(t.s, t.r, t.c, BUSY);
-        this.pushPrecedents(t, stack);
+    const w = new Walk();
+    w.push(s, r, c, cell);
+    for (let top = 0; top >= 0; top = w.s.length - 1) {
+      const ts = w.s[top], tr = w.r[top], tc = w.c[top];
+      let tree = w.tree[top];
+      if (tree === null) {
+        if (this.slot(ts, tr, tc) !== undefined) { w.pop(); continue; }
+        // Entries hold formula cells only, so the tree exists.
+        tree = w.tree[top] = this.treeOf(w.cell[top])!;
+        this.setSlot(ts, tr, tc, BUSY);
+        this.pushPrecedents(ts, tree, w);
         continue;
       }
-      stack.pop();
-      this.setSlot(t.s, t.r, t.c, undefined);
-      this.compute(t.s, t.r, t.c, t.cell, true);
+      const tcell = w.cell[top];
+      w.pop();
+      this.setSlot(ts, tr, tc, undefined);
+      this.compute(ts, tr, tc, tcell, tree);
     }
     const v = this.slot(s, r, c);
     return v === undefined || v === BUSY ? null : v;
   }
 
-  private pushPrecedents(t: Pending, stack: Pending[]): void {
-    const tree = this.treeOf(t.cell);
-    if (tree === null) return;
-    for (const p of tree.p ?? (tree.p = precedents(tree.n))) {
-      const s = p.sh === null ? t.s : this.sheetOf(p.sh);
+  private pushPrecedents(own: number, tree: CellTree, w: Walk): void {
+    const ps = tree.p ?? (tree.p = precedents(tree.n));
+    for (let i = 0; i < ps.length; i++) {
+      const p = ps[i];
+      const s = p.sh === null ? own : this.sheetOf(p.sh);
       const sh = this.wb.sheets[s];
       if (sh === undefined) continue;
-      if (p.k === 'ref') { this.pushCell(s, sh, p.r, p.c, stack); continue; }
+      if (p.k === 'ref') { this.pushCell(s, sh, p.r, p.c, w); continue; }
       const r2 = Math.min(p.r2, sh.rows - 1);
       if ((r2 - p.r1 + 1) * (p.c2 - p.c1 + 1) > MAX_RANGE_CELLS) continue;
-      for (let r = p.r1; r <= r2; r++) for (let c = p.c1; c <= p.c2; c++) this.pushCell(s, sh, r, c, stack);
+      for (let r = p.r1; r <= r2; r++) for (let c = p.c1; c <= p.c2; c++) this.pushCell(s, sh, r, c, w);
     }
   }
 
-  private pushCell(s: number, sh: Sheet, r: number, c: number, stack: Pending[]): void {
+  private pushCell(s: number, sh: Sheet, r: number, c: number, w: Walk): void {
+    if (this.slot(s, r, c) !== undefined) return;
     const cell = sh.cells[ckey(r, c)];
     if (cell === undefined) return;
     const v = cell.v;
     if (typeof v !== 'string' || v.length < 2 || v.charCodeAt(0) !== 61) return;
-    if (this.slot(s, r, c) !== undefined) return;
-    stack.push({ s, r, c, cell, open: false });
+    w.push(s, r, c, cell);
   }
 
   /// Parsed tree of a formula cell (kept per cell record), or null when it holds no formula.
@@ -238,14 +256,16 @@ export class Calc {
     return this.compute(s, r, c, cell);
   }
 
-  private compute(s: number, r: number, c: number, cell: Cell, now = false): Value {
+  /// Computes a cell not in the memo. `walked` is the tree of a formula cell whose precedents
+  /// `resolve` has computed already: it runs here whatever the depth.
+  private compute(s: number, r: number, c: number, cell: Cell, walked: CellTree | null = null): Value {
     const raw = cell.v;
     let v: Value;
     if (typeof raw !== 'string' || raw === '') return null;
     if (raw.charCodeAt(0) === 61 && raw.length > 1) {
-      const p = this.treeOf(cell)!;
+      const p = walked ?? this.treeOf(cell)!;
       const cost = p.d + 4;
-      if (!now && this.depth > 0 && this.depth + cost > BUDGET) {
+      if (walked === null && this.depth > 0 && this.depth + cost > BUDGET) {
         // Walks nested inside walks stop here rather than overflow the stack.
         if (this.depth > HARD_DEPTH) { this.setSlot(s, r, c, ERR.ERROR); return ERR.ERROR; }
         return this.resolve(s, r, c, cell);
