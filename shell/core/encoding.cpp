@@ -48,6 +48,11 @@ std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& bad) {
 
 }  // namespace
 
+std::size_t utf8_length_at(std::string_view s, std::size_t i) {
+  std::size_t bad;
+  return utf8_sequence(s, i, bad);
+}
+
 std::string percent_decode(std::string_view in) {
   std::string out;
   out.reserve(in.size());

@@ -12,6 +12,10 @@ namespace tulima {
 // including a "%" too close to the end, is copied unchanged. The result is raw bytes.
 std::string percent_decode(std::string_view in);
 
+// Length of the well-formed UTF-8 sequence starting at s[i] (no overlongs, surrogates or
+// code points past U+10FFFF), or 0 when it is not one.
+std::size_t utf8_length_at(std::string_view s, std::size_t i);
+
 // Bytes read as UTF-8; each maximal invalid subsequence becomes U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 

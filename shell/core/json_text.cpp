@@ -1,5 +1,7 @@
 #include "core/json_text.hpp"
 
+#include "core/encoding.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -57,25 +59,9 @@ struct Scanner {
   }
   // A multi-byte UTF-8 sequence starting at p (strict: no overlongs, surrogates or > U+10FFFF).
   bool utf8() {
-    auto c = static_cast<unsigned char>(*p);
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c == 0xE0) len = 3, lo = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC) len = 3;
-    else if (c == 0xED) len = 3, hi = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF) len = 3;
-    else if (c == 0xF0) len = 4, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) len = 4;
-    else if (c == 0xF4) len = 4, hi = 0x8F;
-    else return false;
-    if (static_cast<std::size_t>(end - p) < len) return false;
-    auto b1 = static_cast<unsigned char>(p[1]);
-    if (b1 < lo || b1 > hi) return false;
-    for (std::size_t k = 2; k < len; ++k)
-      if ((static_cast<unsigned char>(p[k]) & 0xC0) != 0x80) return false;
+    const std::size_t len = utf8_length_at(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
     p += len;
-    return true;
+    return len != 0;
   }
   bool string() {
     ++p;  // opening quote
