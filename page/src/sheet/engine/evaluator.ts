@@ -79,6 +79,10 @@ let KEYS: string[][] = [];
 let keyCount = 0;
 /// Keys kept before the table starts over (bounds its memory on huge sheets).
 const KEYS_MAX = 2000000;
+/// The cached keys of row `r` (columns not asked yet are missing).
+function keyRow(r: number): string[] {
+  return KEYS[r] ?? (KEYS[r] = []);
+}
 function ckey(r: number, c: number): string {
   const row = KEYS[r] ?? (KEYS[r] = []);
   let k = row[c];
@@ -306,8 +310,9 @@ export class Calc {
     const rows: Value[][] = new Array(r2 - r1 + 1);
     for (let r = r1; r <= r2; r++) {
       const row: Value[] = new Array(c2 - c1 + 1);
+      const keys = keyRow(r);
       for (let c = c1; c <= c2; c++) {
-        const cell = cells[ckey(r, c)];
+        const cell = cells[keys[c] ?? ckey(r, c)];
         if (cell === undefined) { row[c - c1] = null; continue; }
         const raw = cell.v;
         if (typeof raw !== 'string' || raw === '') row[c - c1] = null;
