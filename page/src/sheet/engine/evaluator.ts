@@ -48,21 +48,20 @@ function precedents(root: Node): PrecNode[] {
   return out;
 }
 
-/// The explicit stack of `resolve` as parallel arrays (no object per entry): sheet, row,
-/// column and record of each cell, and its tree once its precedents were pushed.
+/// The explicit stack of `resolve`, five slots per entry in one array (no object per entry):
+/// sheet, row, column and record of the cell, and its tree once its precedents were pushed.
 class Walk {
-  s: number[] = [];
-  r: number[] = [];
-  c: number[] = [];
-  cell: Cell[] = [];
-  /// Parsed tree once the entry is open (kept for its computation), else null.
-  tree: (CellTree | null)[] = [];
-  push(s: number, r: number, c: number, cell: Cell): void {
-    this.s.push(s); this.r.push(r); this.c.push(c); this.cell.push(cell); this.tree.push(null);
-  }
-  pop(): void {
-    this.s.pop(); this.r.pop(); this.c.pop(); this.cell.pop(); this.tree.pop();
-  }
+  private a: (number | Cell | CellTree | null)[] = [];
+  /// Index of the top entry, -1 when empty.
+  get top(): number { return this.a.length - 5; }
+  s(i: number): number { return this.a[i] as number; }
+  r(i: number): number { return this.a[i + 1] as number; }
+  c(i: number): number { return this.a[i + 2] as number; }
+  cell(i: number): Cell { return this.a[i + 3] as Cell; }
+  tree(i: number): CellTree | null { return this.a[i + 4] as CellTree | null; }
+  open(i: number, t: CellTree): void { this.a[i + 4] = t; }
+  push(s: number, r: number, c: number, cell: Cell): void { this.a.push(s, r, c, cell, null); }
+  pop(): void { this.a.length -= 5; }
 }
 
 /// Memo slot of a cell under computation (reached again: "#CIRC!").
@@ -190,18 +189,19 @@ export class Calc {
     this.stats.resolves++;
     const w = new Walk();
     w.push(s, r, c, cell);
-    for (let top = 0; top >= 0; top = w.s.length - 1) {
-      const ts = w.s[top], tr = w.r[top], tc = w.c[top];
-      let tree = w.tree[top];
+    for (let top = 0; top >= 0; top = w.top) {
+      const ts = w.s(top), tr = w.r(top), tc = w.c(top);
+      let tree = w.tree(top);
       if (tree === null) {
         if (this.slot(ts, tr, tc) !== undefined) { w.pop(); continue; }
         // Entries hold formula cells only, so the tree exists.
-        tree = w.tree[top] = this.treeOf(w.cell[top])!;
+        tree = this.treeOf(w.cell(top))!;
+        w.open(top, tree);
         this.setSlot(ts, tr, tc, BUSY);
         this.pushPrecedents(ts, tree, w);
         continue;
       }
-      const tcell = w.cell[top];
+      const tcell = w.cell(top);
       w.pop();
       this.setSlot(ts, tr, tc, undefined);
       this.compute(ts, tr, tc, tcell, tree);
