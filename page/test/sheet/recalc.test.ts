@@ -109,3 +109,39 @@ describe('stored texts read as numbers', () => {
   ];
   test.each(cases)('%j', (raw, want) => { expect(lit(raw)).toBe(want); });
 });
+
+describe('conditional aggregates shared within a pass', () => {
+  // Equal calls share one result per pass; calls differing in any part must not.
+  const data = { A1: 'a', A2: 'a|1:b', A3: 'a', A4: 'b', B1: '1', B2: '10', B3: '100', B4: '1000', C1: 'b', C2: 'c', C3: 'x', C4: 'b' };
+  const cases: [string, Value][] = [
+    ['=SUMIFS(B1:B4;A1:A4;"a")', 101],
+    ['=SUMIFS(B1:B4;A1:A4;"a|1:b")', 10],
+    ['=SUMIFS(B1:B4;A1:A4;"a";C1:C4;"b")', 1],
+    ['=SUMIFS(B1:B4;A1:A4;"a|1:b";C1:C4;"c")', 10],
+    ['=SUMIFS(B1:B3;A1:A3;"a")', 101],
+    ['=SUMIFS(B2:B4;A2:A4;"a")', 100],
+    ['=MAXIFS(B1:B4;A1:A4;"a")', 100],
+    ['=MINIFS(B1:B4;A1:A4;"a")', 1],
+    ['=AVERAGEIFS(B1:B4;A1:A4;"a")', 50.5],
+    ['=COUNTIFS(A1:A4;"a";C1:C4;"b")', 1],
+    ['=SUMIF(A1:A4;"a";B1:B4)', 101],
+    ['=SUMIF(A1:A4;"b";B1:B4)', 1000],
+    ['=SUMIF(B1:B4;">5")', 1110],
+    ['=SUMIF(B1:B4;">50")', 1100],
+  ];
+  test('every formula in one pass, each twice', () => {
+    const layout: Record<string, string> = { ...data };
+    cases.forEach(([f], i) => { layout['E' + (i + 1)] = f; layout['F' + (i + 1)] = f; });
+    const c = new Calc(makeWb({ S: layout }));
+    const got = cases.map((_, i) => [at(c, 'E' + (i + 1)), at(c, 'F' + (i + 1))]);
+    expect(got).toEqual(cases.map(([, want]) => [want, want]));
+  });
+  test('an edit shows in the next pass', () => {
+    const wb = makeWb({ S: { ...data, E1: '=SUMIFS(B1:B4;A1:A4;"a")' } });
+    const c = new Calc(wb);
+    expect(at(c, 'E1')).toBe(101);
+    wb.sheets[0].cells[key('A4')].v = 'a';
+    c.newPass();
+    expect(at(c, 'E1')).toBe(1101);
+  });
+});
