@@ -133,7 +133,8 @@ export class Calc {
 
   /// Per-pass cache for function bodies (lookup indexes and the like).
   memo<T>(key: string, build: () => T): T {
-    if (this.store.has(key)) return this.store.get(key) as T;
+    const had = this.store.get(key);
+    if (had !== undefined || this.store.has(key)) return had as T;
     const v = build();
     this.store.set(key, v);
     return v;
