@@ -10,6 +10,11 @@
 // references in its formula (and theirs) computes its precedents bottom-up, so each of them
 // finds its own precedents in the memo and recursion stays one level deep. Cells on that
 // stack count as under computation, so cycles of any length still end in "#CIRC!".
+//
+// Cells are read from the sheet records by their "r,c" key on every read, with the key
+// strings made once and kept. There is deliberately no numeric index of the records: editing
+// code writes them directly, so an index kept between passes could go stale unnoticed, and
+// one rebuilt per pass costs more (listing the keys of a large sheet) than the reads it saves.
 import { lookupFn, type FnCtx } from './fnapi';
 import { MAX_RANGE_CELLS } from './limits';
 import { curWb, type Cell, type Sheet, type Workbook } from './model';
