@@ -57,16 +57,23 @@ function precedents(root: Node): PrecNode[] {
 /// sheet, row, column and record of the cell, and its tree once its precedents were pushed.
 class Walk {
   private a: (number | Cell | CellTree | null)[] = [];
+  /// Slots in use; the array itself never shrinks (trimming and regrowing it would copy).
+  private n = 0;
   /// Index of the top entry, -1 when empty.
-  get top(): number { return this.a.length - 5; }
+  get top(): number { return this.n - 5; }
   s(i: number): number { return this.a[i] as number; }
   r(i: number): number { return this.a[i + 1] as number; }
   c(i: number): number { return this.a[i + 2] as number; }
   cell(i: number): Cell { return this.a[i + 3] as Cell; }
   tree(i: number): CellTree | null { return this.a[i + 4] as CellTree | null; }
   open(i: number, t: CellTree): void { this.a[i + 4] = t; }
-  push(s: number, r: number, c: number, cell: Cell): void { this.a.push(s, r, c, cell, null); }
-  pop(): void { this.a.length -= 5; }
+  push(s: number, r: number, c: number, cell: Cell): void {
+    const a = this.a, i = this.n;
+    a[i] = s; a[i + 1] = r; a[i + 2] = c; a[i + 3] = cell; a[i + 4] = null;
+    this.n = i + 5;
+  }
+  pop(): void { this.n -= 5; }
+  clear(): void { this.n = 0; }
 }
 
 /// Memo slot of a cell under computation (reached again: "#CIRC!").
@@ -119,6 +126,8 @@ export interface CalcStats { formulas: number; resolves: number; rangesShared: n
 export class Calc {
   private vals: (SheetMemo | undefined)[] = [];
   private depth = 0;
+  private walks: Walk[] = [];
+  private walking = 0;
   private ranges = new Map<string, Value[][]>();
   private store = new Map<string, unknown>();
   private names: Map<string, number> | null = null;
@@ -193,8 +202,22 @@ export class Calc {
   /// taken also reads as circular here (only for chains deeper than the budget).
   private resolve(s: number, r: number, c: number, cell: Cell): Value {
     this.stats.resolves++;
-    const w = new Walk();
-    w.push(s, r, c, cell);
+    // One stack per nesting level of walks, kept between walks and passes so that a deep
+    // chain does not grow a new one every pass.
+    const w = this.walks[this.walking] ?? (this.walks[this.walking] = new Walk());
+    this.walking++;
+    try {
+      w.push(s, r, c, cell);
+      this.walk(w);
+    } finally {
+      w.clear();
+      this.walking--;
+    }
+    const v = this.slot(s, r, c);
+    return v === undefined || v === BUSY ? null : v;
+  }
+
+  private walk(w: Walk): void {
     for (let top = 0; top >= 0; top = w.top) {
       const ts = w.s(top), tr = w.r(top), tc = w.c(top);
       let tree = w.tree(top);
@@ -212,8 +235,6 @@ export class Calc {
       this.setSlot(ts, tr, tc, undefined);
       this.compute(ts, tr, tc, tcell, tree);
     }
-    const v = this.slot(s, r, c);
-    return v === undefined || v === BUSY ? null : v;
   }
 
   private pushPrecedents(own: number, tree: CellTree, w: Walk): void {
