@@ -4,7 +4,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { Session, freshUser, killAll, run, BINARY } from './harness.mjs';
@@ -75,7 +75,19 @@ test('closing the last window ends the process and removes the socket', async ()
   assert.equal(existsSync(socket), false);
 });
 
+// Processes other than the driver that were started with this test user's environment:
+// the shell and its WebKit helpers.
+function shellProcesses() {
+  const mark = `TULIMA_DATA_DIR=${user.env.TULIMA_DATA_DIR}\0`;
+  return readdirSync('/proc').filter((pid) => /^\d+$/.test(pid) && Number(pid) !== s.driver.pid).filter((pid) => {
+    try { return readFileSync(`/proc/${pid}/environ`, 'latin1').includes(mark); } catch { return false; }
+  });
+}
+
 test('website data (local storage) survives a restart', async () => {
+  // The network process writes local storage out as the shell goes away; ending the
+  // session kills the whole process group, so let it finish first.
+  for (let i = 0; i < 100 && shellProcesses().length; i++) await sleep(100);
   await s.close();
   s = await Session.start(user);
   await s.ready();
