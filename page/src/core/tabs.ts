@@ -112,7 +112,14 @@ export function openItem(a: App, item: Item | null): void {
   ORIG[a] = item ? clone(item.data) : null;
   applyApp(a, (item ? clone(item.data) : blankOf(a)) as never);
   setApp(a);
-  if (!item && a === 'doc') setTimeout(() => frame().tools.doc.work.querySelector<HTMLElement>('[contenteditable="true"]')?.focus(), 50);
+  if (!item && a === 'doc') {
+    setTimeout(() => {
+      // Someone already typing elsewhere (the file-name box) keeps the focus.
+      const at = document.activeElement;
+      if (at instanceof HTMLElement && at.matches('input, textarea, select, [contenteditable="true"]')) return;
+      frame().tools.doc.work.querySelector<HTMLElement>('[contenteditable="true"]')?.focus();
+    }, 50);
+  }
 }
 
 /** Starts a new item that a file-open flow is about to fill; the caller loads the data and calls `setApp`. */
