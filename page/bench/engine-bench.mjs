@@ -2,11 +2,9 @@
 // the cold pass (formulas parsed, ranges read, indexes built) and the median of repeated
 // passes (memo emptied, parsed trees kept). Answers are checked before a time is printed.
 // Usage: node bench/engine-bench.mjs [runs]
-import { build } from 'esbuild';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
+import { loadTs } from './load-ts.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runs = Number(process.argv[2] ?? 5);
@@ -17,15 +15,7 @@ export { build as sums } from ${j('sheets/b-sums.ts')};
 export { build as lookups } from ${j('sheets/d-lookups.ts')};
 export { Calc } from ${j('../src/sheet/engine/evaluator.ts')};
 import ${j('../src/sheet/engine/functions/index.ts')};`;
-const out = await build({
-  stdin: { contents: entry, resolveDir: here, loader: 'ts' },
-  bundle: true, write: false, format: 'esm', platform: 'node', target: 'node20', logLevel: 'warning',
-});
-const dir = await mkdtemp(path.join(tmpdir(), 'tulima-bench-'));
-const file = path.join(dir, 'bundle.mjs');
-await writeFile(file, out.outputFiles[0].text);
-const mod = await import(pathToFileURL(file).href);
-await rm(dir, { recursive: true, force: true });
+const mod = await loadTs(entry, here);
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 

@@ -1,11 +1,9 @@
 // Times workload (c), the function-heavy sheet: a full recalculation pass over every formula
 // cell, cold (indexes built during the pass) and repeated. Answers are checked first; a wrong
 // answer is reported instead of a time. Usage: node bench/sheet-functions-bench.mjs [rows] [runs]
-import { build } from 'esbuild';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
+import { loadTs } from './load-ts.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const rows = Number(process.argv[2] ?? 100000);
@@ -15,15 +13,7 @@ const runs = Number(process.argv[3] ?? 3);
 const entry = `export { build } from ${JSON.stringify(path.join(here, 'sheets/c-functions.ts'))};
 export { Calc } from ${JSON.stringify(path.join(here, '../src/sheet/engine/evaluator.ts'))};
 import ${JSON.stringify(path.join(here, '../src/sheet/engine/functions/index.ts'))};`;
-const out = await build({
-  stdin: { contents: entry, resolveDir: here, loader: 'ts' },
-  bundle: true, write: false, format: 'esm', platform: 'node', target: 'node20', logLevel: 'warning',
-});
-const dir = await mkdtemp(path.join(tmpdir(), 'tulima-bench-'));
-const file = path.join(dir, 'bundle.mjs');
-await writeFile(file, out.outputFiles[0].text);
-const { build: buildWorkload, Calc } = await import(pathToFileURL(file).href);
-await rm(dir, { recursive: true, force: true });
+const { build: buildWorkload, Calc } = await loadTs(entry, here);
 
 const median = xs => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 

@@ -151,10 +151,9 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   ctx.config = app.config;
   // 3. Bundle store on "bundles" with the built-in content version.
   ctx.bundles = std::make_shared<BundleStore>(data_folder / "bundles", app.config.content_version);
-  ctx.write_grants = GrantStore::in_folder(data_folder);
   // 4. Device identifiers are computed here when content updates arrive (empty until then).
-  // 5. The dialogs start in the user's Documents folder when the system names one.
-  ctx.last_folder.set(platform.documents_folder());
+  // 5. The dialogs start in the user's Documents folder; the remembered write grants load.
+  setup_file_mediation(ctx);
   // 6. The context is now available to every command.
   ctx_ptr = &ctx;
   // 7–11. "--hidden", the file arguments, "main" and one window per further file.
