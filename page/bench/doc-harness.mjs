@@ -1,15 +1,10 @@
 // Test page for the document editor: the real start-up with the document tool registered, plus a handle
 // (`window.__doc`) on the editor's modules. Used by the document benchmark and the document e2e tests.
-import { build } from 'esbuild';
-import { mkdtemp, writeFile, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, writeFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { createHash } from 'node:crypto';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.join(here, '..');
+import { assemblePage } from '../assemble.mjs';
 
 const ENTRY = `
 import { start } from './src/core/start';
@@ -32,18 +27,7 @@ window.__doc = { editor, commands, dialogs, findbar, tableui, picture, pictures,
 
 /** Builds the harness page into a temporary folder; returns its file URL and a cleanup. */
 export async function buildHarness() {
-  const out = await build({
-    stdin: { contents: ENTRY, resolveDir: root, loader: 'ts', sourcefile: 'doc-harness.ts' },
-    bundle: true, write: false, format: 'iife', target: ['chrome110'], outdir: 'out', logLevel: 'error',
-    loader: { '.css': 'css' }, define: { __TULIMA_VERSION__: '"test"', 'process.env.NODE_ENV': '"production"' },
-  });
-  let js = '', css = '';
-  for (const f of out.outputFiles) { if (f.path.endsWith('.js')) js += f.text; else css += f.text; }
-  js = js.replace(/<\/(script)/gi, '<\\/$1');
-  const tpl = await readFile(path.join(root, 'src', 'index.html'), 'utf8');
-  const hash = `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
-  const html = tpl.replace('%SCRIPT_HASH%', hash).replace('<!--STYLE-->', () => `<style>${css}</style>`)
-    .replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
+  const { html } = await assemblePage({ entry: { contents: ENTRY, name: 'doc-harness.ts' }, version: 'test', target: ['chrome110'] });
   const dir = await mkdtemp(path.join(tmpdir(), 'tulima-doc-'));
   const file = path.join(dir, 'index.html');
   await writeFile(file, html);

@@ -1,7 +1,5 @@
 // Builds the core test page once, serves it on 127.0.0.1 and opens pages in headless Chromium.
-import { build } from 'esbuild';
-import { createHash } from 'node:crypto';
-import { readFile } from 'node:fs/promises';
+import { assemblePage } from '../assemble.mjs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,19 +9,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 let html: Promise<string> | null = null;
 
 function buildPage(): Promise<string> {
-  html ??= (async () => {
-    const r = await build({
-      entryPoints: [path.join(here, 'fixtures/core-page.ts')], bundle: true, write: false, format: 'iife',
-      target: ['chrome110'], loader: { '.css': 'css' }, outdir: '/tmp/tulima-e2e-core', logLevel: 'error',
-      define: { __TULIMA_VERSION__: '"2.6.0"', 'process.env.NODE_ENV': '"production"' },
-    });
-    let js = '', css = '';
-    for (const f of r.outputFiles) if (f.path.endsWith('.js')) js += f.text; else if (f.path.endsWith('.css')) css += f.text;
-    js = js.replace(/<\/(script)/gi, '<\\/$1');
-    const tpl = await readFile(path.join(here, '../src/index.html'), 'utf8');
-    const hash = `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
-    return tpl.replace('%SCRIPT_HASH%', hash).replace('<!--STYLE-->', () => `<style>${css}</style>`).replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
-  })();
+  html ??= assemblePage({ entry: path.join(here, 'fixtures/core-page.ts'), version: '2.6.0', target: ['chrome110'] }).then((p) => p.html);
   return html;
 }
 

@@ -2,20 +2,17 @@
 // The test page is the real start-up with the document tool registered and a handle (`window.__doc`) on the
 // editor's modules; each test gets a fresh page showing one new document.
 import { afterAll, beforeAll, describe, it } from 'vitest';
-import { build } from 'esbuild';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { createHash } from 'node:crypto';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { assemblePage } from '../assemble.mjs';
 
 type DocHandle = Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
 declare global { interface Window { __doc: DocHandle } }
 
 type DocTest = [name: string, run: (page: Page) => Promise<void>];
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const ENTRY = `
 import { start } from './src/core/start';
 import { openItem } from './src/core/tabs';
@@ -35,19 +32,8 @@ window.__doc = { editor, commands, dialogs, tableui, picture, pictures, painter,
 
 /** The test page as one HTML file (scripts inlined, the page's own CSP kept with the script's hash). */
 async function testPage(): Promise<string> {
-  const root = path.join(here, '..');
-  const out = await build({
-    stdin: { contents: ENTRY, resolveDir: root, loader: 'ts', sourcefile: 'doc-test-page.ts' },
-    bundle: true, write: false, format: 'iife', target: ['chrome110'], outdir: 'out', logLevel: 'error',
-    loader: { '.css': 'css' }, define: { __TULIMA_VERSION__: '"2.6.0"', 'process.env.NODE_ENV': '"production"' },
-  });
-  let js = '', css = '';
-  for (const f of out.outputFiles) if (f.path.endsWith('.js')) js += f.text; else css += f.text;
-  js = js.replace(/<\/(script)/gi, '<\\/$1');
-  const hash = `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
-  const tpl = await readFile(path.join(root, 'src', 'index.html'), 'utf8');
-  return tpl.replace('%SCRIPT_HASH%', hash).replace('<!--STYLE-->', () => `<style>${css}</style>`)
-    .replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
+  const { html } = await assemblePage({ entry: { contents: ENTRY, name: 'doc-test-page.ts' }, version: '2.6.0', target: ['chrome110'] });
+  return html;
 }
 
 let dir = '', url = '', ctx: BrowserContext | null = null;

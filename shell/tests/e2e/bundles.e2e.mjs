@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { Session, freshUser, killAll } from './harness.mjs';
+import { assemblePage } from '../../../page/assemble.mjs';
 
 const sessions = [];
 const users = [];
@@ -24,10 +24,8 @@ const sha = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
 // The real page with a marker element, so the test can tell that the bundle is what runs.
 // The page's policy allows only its own script, so the marker is not a script.
-const DIST = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../page/dist/index.html');
-const builtInPage = readFileSync(DIST, 'utf8');
-assert.ok(builtInPage.includes('<head>'));
-const realBundle = Buffer.from(builtInPage.replace('<head>', `<head>\n<meta name="${MARK}" content="${VERSION}">`));
+const { html: markedPage } = await assemblePage({ minify: true, head: `<meta name="${MARK}" content="${VERSION}">` });
+const realBundle = Buffer.from(markedPage);
 // A bundle that starts but never sets its ready flag.
 const silentBundle = Buffer.from(`<!doctype html><html lang="id"><head><meta charset="utf-8">
 <meta name="${MARK}" content="${VERSION}"><title>Tulima</title></head><body><p>tidak pernah siap</p></body></html>`);

@@ -1,0 +1,57 @@
+// The single-file page: bundles an entry with esbuild, inlines its script and styles into
+// src/index.html and allows the script by its hash in the page's content policy. The build,
+// the end-to-end harnesses, the benchmarks and the shell's end-to-end tests all use this one.
+import { build } from 'esbuild';
+import { createHash } from 'node:crypto';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const PAGE_DIR = path.dirname(fileURLToPath(import.meta.url));
+export const PAGE_VERSION = JSON.parse(await readFile(path.join(PAGE_DIR, 'package.json'), 'utf8')).version;
+
+/** The policy source that allows exactly this script. */
+export const scriptHash = (js) => `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
+
+/**
+ * Builds a page. `entry` is a file (default src/main.ts) or `{ contents, name }` for a test page made
+ * of source text resolved from page/. `head` is extra markup for the head (never a script: the policy
+ * would refuse it). Returns the HTML and the script's policy hash.
+ */
+export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts'), minify = false, dev = false,
+  version = PAGE_VERSION, head = '', target = ['chrome110', 'safari16'] } = {}) {
+  const source = typeof entry === 'string'
+    ? { entryPoints: [entry] }
+    : { stdin: { contents: entry.contents, resolveDir: PAGE_DIR, loader: 'ts', sourcefile: entry.name ?? 'page.ts' } };
+  const result = await build({
+    ...source,
+    bundle: true,
+    write: false,
+    format: 'iife',
+    target,
+    minify,
+    sourcemap: dev ? 'inline' : false,
+    legalComments: 'none',
+    charset: 'utf8',
+    outdir: path.join(PAGE_DIR, 'dist'),
+    define: { __TULIMA_VERSION__: JSON.stringify(version), 'process.env.NODE_ENV': '"production"' },
+    loader: { '.css': 'css' },
+    logLevel: 'warning',
+  });
+  let js = '', css = '';
+  for (const f of result.outputFiles) {
+    if (f.path.endsWith('.js')) js += f.text;
+    else if (f.path.endsWith('.css')) css += f.text;
+  }
+  // A closing tag inside the inlined script or style would end it early.
+  js = js.replace(/<\/(script)/gi, '<\\/$1');
+  css = css.replace(/<\/(style)/gi, '<\\/$1');
+  const hash = scriptHash(js);
+  const template = await readFile(path.join(PAGE_DIR, 'src', 'index.html'), 'utf8');
+  const html = template
+    .replace('%SCRIPT_HASH%', hash)
+    .replace('</head>', () => (head ? head + '\n' : '') + '</head>')
+    .replace('<!--STYLE-->', () => `<style>${css}</style>`)
+    .replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
+  return { html, hash };
+}
