@@ -72,6 +72,8 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['Paragraf', 'Paragraph', 'Perenggan'],
   ['Kata di bagian yang dipilih', 'Words in the selection', 'Perkataan dalam pilihan'],
   ['Sisipkan tabel', 'Insert table', 'Sisip jadual'],
+  ['Baris', 'Rows', 'Baris'],
+  ['Kolom', 'Columns', 'Lajur'],
   ['Baris pertama sebagai judul', 'First row as header', 'Baris pertama sebagai tajuk'],
   // toolbar
   ['Urungkan (Ctrl+Z)', 'Undo (Ctrl+Z)', 'Buat asal (Ctrl+Z)'],

@@ -21,4 +21,13 @@ describe('document texts in three languages', () => {
     expect(trS('Tidak ditemukan: abc')).toBe('Not found: abc');
     expect(trS('Spasi baris 1,15')).toBe('Line spacing 1,15');
   });
+  it.each([
+    ['en', ['Rows', 'Columns', 'First row as header']],
+    ['ms', ['Baris', 'Lajur', 'Baris pertama sebagai tajuk']],
+  ] as const)('the insert-table dialog reads in %s', (l, want) => {
+    useLang('id');
+    addRows(ROWS);
+    useLang(l);
+    expect(['Baris', 'Kolom', 'Baris pertama sebagai judul'].map(trS)).toEqual(want);
+  });
 });
