@@ -52,6 +52,16 @@ describe('new work', () => {
     await ctx.close();
   });
 
+  it('a long title is kept whole in the tab and its tooltip; the strip shortens it', async () => {
+    const { page, ctx } = await openPage(hs);
+    await page.click('.hq[data-go="doc"]');
+    const long = 'Laporan pertanggungjawaban kegiatan bakti sosial RW 05 tahun 2026 untuk rapat warga bulan Desember';
+    await page.fill('#fname', '  ' + long + '  ');
+    const t = await page.$eval('.ftab.cur .ft-t', (e) => ({ text: e.textContent, tip: e.getAttribute('title'), cut: e.scrollWidth > e.clientWidth }));
+    expect(t).toEqual({ text: long, tip: long, cut: true });
+    await ctx.close();
+  });
+
   it('the file-name box renames the tab at once; a named blank document stays out of the list', async () => {
     const { page, ctx } = await openPage(hs);
     await page.click('.hq[data-go="doc"]');

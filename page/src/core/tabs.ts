@@ -282,6 +282,13 @@ function tabData(a: App, id: string): AnyData | null {
   return id === CUR[a] ? S[a] : TABS.get(id)?.data ?? null;
 }
 
+/** A tab's title: the whole typed title, trimmed (the strip shortens it; the tooltip shows it all),
+ *  else the title taken from the content. */
+export function tabTitle(a: App, data: AnyData | null): string {
+  const own = data && typeof data.title === 'string' ? data.title.trim() : '';
+  return own || itemTitle(a, data as never);
+}
+
 /** Redraws the tab strip of the tool in front. */
 export function renderFtabs(): void {
   const f = frame();
@@ -289,7 +296,7 @@ export function renderFtabs(): void {
   const strip = f.tabs;
   const tabs = OPEN[a].map((id) => {
     const cur = id === CUR[a];
-    const title = itemTitle(a, tabData(a, id) as never);
+    const title = tabTitle(a, tabData(a, id));
     const tab = h('div', { class: 'ftab' + (cur ? ' cur' : ''), role: 'tab', 'aria-selected': String(cur), tabindex: cur ? '0' : '-1', 'data-id': id },
       tabUnsaved(a, id) ? h('span', { class: 'dot', title: 'Belum disimpan' }) : null,
       h('span', { class: 'ft-t notr', title }, title),
