@@ -16,7 +16,7 @@ import * as commands from './src/doc/commands';
 import * as dialogs from './src/doc/dialogs';
 import * as findbar from './src/doc/findbar';
 import * as tableui from './src/doc/tableui';
-import * as picture from './src/doc/picture';
+import * as picture from './src/core/edit/picture';
 import * as pictures from './src/doc/pictures';
 import * as painter from './src/doc/painter';
 import { runAct } from './src/doc/actions';

@@ -1,11 +1,12 @@
 // Composition root: the tools register with the core, then the start-up sequence runs.
 // Core never imports a tool; this file is where they meet.
 import { registerDoc } from './doc';
-import { registerRules } from './core/sanitize';
-import { SHEET_RULES } from './sheet/engine/sanitize-rules';
+import { registerSheet } from './sheet';
+import { registerDeck } from './deck';
 import { start } from './core/start';
 
 registerDoc();
-// Stored workbooks are cleaned by their own table even before the grid exists.
-registerRules('sheet', SHEET_RULES);
+// Stored workbooks and decks are read (and workbooks cleaned) by their data hooks before any editor exists.
+registerSheet();
+registerDeck();
 start().catch((e) => console.error(e));

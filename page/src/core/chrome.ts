@@ -8,7 +8,7 @@ import { h } from './ui/dom';
 import { toast } from './ui/toast';
 import { dialog } from './ui/dialog';
 import { menu, closeMenu, onBeforeMenubar, type MenuEntry } from './ui/menu';
-import { commitTool } from './tools';
+import { commitTools } from './tools';
 import { iconizeAll, watchIcons } from './ui/icons';
 import { themeDialog, keysDialog, aboutDialog } from './ui/appdialogs';
 import { initTheme } from './theme';
@@ -25,8 +25,8 @@ export const MOREHOOKS: {
 } = {};
 
 initTheme();
-// A cell edit under way ends before any menu of a menu bar opens.
-onBeforeMenubar(() => commitTool('sheet'));
+// An edit under way (a sheet cell) ends before any menu of a menu bar opens.
+onBeforeMenubar(commitTools);
 
 /** The "Lainnya" (⋯) menu. */
 export function moreItems(): MenuEntry[] {

@@ -25,10 +25,28 @@ export function NUM(v: unknown, def = 0): number {
   return Number.isFinite(n) ? n : def;
 }
 
-/** Text conversion (absent or null is empty), cut to `max` characters. */
+/** Text conversion (absent or null is empty), cut to `max` characters. Lists and objects are not
+ *  text: converting them walks the data recursively (a deeply nested stored list would throw). */
 export function TEXT(v: unknown, max: number): string {
   if (v === undefined || v === null) return '';
+  if (typeof v === 'object') return '';
   try { return String(v).slice(0, max); } catch { return ''; }
+}
+
+/** True when the value nests lists and objects at most `max` deep. Walks without recursion, and
+ *  stops at the first level past the bound, so hostile data costs no more than that. */
+export function withinDepth(v: unknown, max: number): boolean {
+  let level: unknown[] = [v];
+  for (let depth = 0; level.length; depth++) {
+    const next: unknown[] = [];
+    for (const x of level) {
+      if (!x || typeof x !== 'object') continue;
+      if (depth >= max) return false;
+      for (const k in x as object) next.push((x as Record<string, unknown>)[k]);
+    }
+    level = next;
+  }
+  return true;
 }
 
 /** Letters, digits, "_" and "-" only, cut to `max`; a new id when nothing is left. */

@@ -1,6 +1,6 @@
 // The home screen ("Beranda"): start new work, open the recent list, the samples; the list operations.
 import { APPS, APPNAME, CHANGE, CUR, DIRTY, DROP, OPEN, ORIG, RECENT, S, TABS, UNSAVED, VIEW, setRecent, type App } from './state';
-import { applyApp, commitTool } from './tools';
+import { applyApp, commitTools } from './tools';
 import { blankOf } from './items';
 import { persist, refreshRecent, syncRecent } from './persist';
 import { claimNow, claimOwner, focusWindow, HELD_ELSEWHERE } from './claims';
@@ -36,7 +36,7 @@ export function notesOn(): boolean {
 
 /** The notes view comes to the front (called by the notes area). */
 export function enterNotes(): void {
-  for (const a of APPS) commitTool(a);
+  commitTools();
   closeMenu();
   VIEW.home = false;
   VIEW.notes = true;
@@ -56,20 +56,21 @@ export function hideHome(): void {
   closeMenu();
 }
 
-/** Shows the home screen. */
-export function showHome(): void {
+/** Shows the home screen. `quiet` (start-up): nothing has changed, so nothing is written or
+ *  brought in from other windows. */
+export function showHome(opts: { quiet?: boolean } = {}): void {
   installChrome();
-  for (const a of APPS) commitTool(a);
+  commitTools();
   closeMenu();
   if (VIEW.notes) { try { NOTESHOOKS.leave?.(); } catch (e) { console.error(e); } }
   VIEW.home = true;
   VIEW.notes = false;
-  void persist();
+  if (!opts.quiet) void persist();
   document.body.classList.remove('onnotes');
   document.body.classList.add('onhome');
   renderHome();
   setWindowTitle('Tulima');
-  void refreshRecent();
+  if (!opts.quiet) void refreshRecent();
 }
 
 /** Home navigation from the side bar, the quick-start buttons, the cards and "Buat baru". */

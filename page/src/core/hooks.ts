@@ -27,8 +27,9 @@ export interface PageHooks {
   /** The sticky-note page of a sticky window. */
   startSticky(): void;
   startUpdates(): void;
-  /** Opens files handed over by the shell; null until the open flow lands. */
-  openFiles: ((paths: string[]) => Promise<void>) | null;
+  /** Opens files handed over by the shell, as [path, name] pairs (the path is the shell's opaque
+   *  text, sent back as it is); null until the open flow lands. */
+  openFiles: ((files: [path: string, name: string][]) => Promise<void>) | null;
 }
 
 function fallbackDialog(spec: DialogSpec): Promise<number> {

@@ -20,4 +20,5 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['Dokumen tanpa judul', 'Untitled document', 'Dokumen tanpa tajuk'],
   ['Lembar kerja tanpa judul', 'Untitled spreadsheet', 'Hamparan tanpa tajuk'],
   ['Presentasi tanpa judul', 'Untitled presentation', 'Persembahan tanpa tajuk'],
+  ['Sebagian data tersimpan rusak dan disisihkan ke cadangan.', 'Some saved data was damaged and has been set aside in a backup.', 'Sebahagian data tersimpan rosak dan diketepikan ke sandaran.'],
 ];

@@ -5,6 +5,9 @@ export interface ShellWindow {
   close(): unknown;
   hide(): unknown;
   show(): unknown;
+  focus?(): unknown;
+  setPosition?(x: number, y: number): unknown;
+  setSize?(w: number, h: number): unknown;
   startDragging?(): unknown;
   startResizeDragging?(edge: string): unknown;
   setAlwaysOnTop?(on: boolean): unknown;
@@ -41,11 +44,13 @@ export let MOBILE = false;
 
 export const NO_SHELL = 'Hanya tersedia di aplikasi desktop';
 
-/** Calls a shell command. Rejects with the shell's own error text. */
+/** Calls a shell command. Rejects with the shell's own error text. The arguments go as they are:
+ *  a missing body stays missing (the shell refuses it rather than reading it as empty), and a Blob,
+ *  ArrayBuffer or typed array is a raw body the bridge sends unchanged. */
 export function inv<T = unknown>(cmd: string, args?: unknown, opts?: { headers?: Record<string, string> }): Promise<T> {
   if (!SHELL) return Promise.reject(new Error(NO_SHELL));
   try {
-    return SHELL.invoke(cmd, args ?? {}, opts) as Promise<T>;
+    return SHELL.invoke(cmd, args, opts) as Promise<T>;
   } catch (e) {
     return Promise.reject(e instanceof Error ? e : new Error(String(e)));
   }

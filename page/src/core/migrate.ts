@@ -1,8 +1,8 @@
 // Stored forms of the work list: reading the list back, and bringing older forms to schema 3.
 import { APPS, isApp, type Item } from './state';
-import { sanitizeApp } from './sanitize';
+import { PASS_DEPTH, sanitizeApp } from './sanitize';
 import { isBlank, itemTitle } from './items';
-import { IDENT, isObj, type Obj } from './guards';
+import { IDENT, isObj, withinDepth, type Obj } from './guards';
 import { uid } from './util';
 
 export const SCHEMA = 3;
@@ -19,7 +19,13 @@ export const MIGRATIONS: Record<number, (s: Obj, now: number) => Obj> = {
     const recent: Obj[] = [];
     for (const app of APPS) {
       const data = s[app];
-      if (!isObj(data) || isBlank(app, sanitizeApp(app, data))) continue;
+      if (!isObj(data)) continue;
+      try {
+        if (!withinDepth(data, PASS_DEPTH) || isBlank(app, sanitizeApp(app, data))) continue;
+      } catch (e) {
+        console.error(e);
+        continue;
+      }
       recent.push({ id: uid(), app, title: '', at: now - 1000 * recent.length, data });
     }
     return { schema: 3, recent };
@@ -48,17 +54,43 @@ export function migrate(state: unknown, now = Date.now()): Obj {
   return s;
 }
 
-/** Stored list to working list: at most 100 entries, each cleaned, blank ones dropped. */
-export function readRecent(state: unknown, now = Date.now()): Item[] {
-  const list = isObj(state) && Array.isArray(state.recent) ? state.recent : [];
+/** What reading the stored list found: the working list, the entries that could not be read, and
+ *  whether the state itself had the wrong shape (no list at all). */
+export interface ReadResult { items: Item[]; bad: number; wrongShape: boolean }
+
+/** Stored list to working list: entries that are not work items are skipped, each item is
+ *  cleaned (one that cannot be is dropped and counted), blank ones are dropped, and only then are
+ *  the first 100 kept, so junk ahead of real work never pushes it out. Two items with the same id
+ *  are told apart: the later one gets a new id. */
+export function readList(state: unknown, now = Date.now()): ReadResult {
+  const list = isObj(state) && Array.isArray(state.recent) ? state.recent : null;
   const out: Item[] = [];
-  const kept = list.filter((e): e is Obj => isObj(e) && isApp(e.app) && isObj(e.data) && Object.keys(e.data).length > 0).slice(0, READ_MAX);
-  for (const e of kept) {
-    const app = e.app as Item['app'];
-    const data = sanitizeApp(app, e.data);
-    if (isBlank(app, data)) continue;
+  const ids = new Set<string>();
+  let bad = 0;
+  for (const e of list ?? []) {
+    if (out.length >= READ_MAX) break;
+    if (!isObj(e) || !isApp(e.app) || !isObj(e.data) || !Object.keys(e.data).length) continue;
+    const app = e.app;
+    let data: Item['data'];
+    try {
+      if (!withinDepth(e.data, PASS_DEPTH)) throw new Error('nested too deep');
+      data = sanitizeApp(app, e.data);
+      if (isBlank(app, data)) continue;
+    } catch (err) {
+      console.error(err);
+      bad++;
+      continue;
+    }
+    let id = IDENT(e.id, 20);
+    while (ids.has(id)) id = uid();
+    ids.add(id);
     const at = typeof e.at === 'number' && Number.isFinite(e.at) ? e.at : now;
-    out.push({ id: IDENT(e.id, 20), app, title: itemTitle(app, data), at, data } as Item);
+    out.push({ id, app, title: itemTitle(app, data), at, data } as Item);
   }
-  return out;
+  return { items: out, bad, wrongShape: !list };
+}
+
+/** Stored list to working list (see `readList`). */
+export function readRecent(state: unknown, now = Date.now()): Item[] {
+  return readList(state, now).items;
 }

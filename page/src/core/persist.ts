@@ -5,7 +5,7 @@ import {
 } from './state';
 import { MULTI, SHELL, inv } from './inv';
 import { Store } from './store';
-import { TOOLS, commitTool } from './tools';
+import { TOOLS, commitTool, syncTools } from './tools';
 import { UI } from './hooks';
 import { isBlank, itemTitle } from './items';
 import { SCHEMA, readRecent, schemaOf } from './migrate';
@@ -19,7 +19,7 @@ export const PERSIST_DELAY = 700;
 
 /** Copies the open work into the list: new items appended, emptied ones dropped, newest first. */
 export function syncRecent(now = Date.now()): void {
-  commitTool('doc');
+  syncTools();
   let list = RECENT;
   for (const a of APPS) {
     const id = CUR[a];
@@ -103,7 +103,8 @@ async function writeOnce(): Promise<void> {
 /** Writes the state now. One write at a time: a call during a write shares its completion
  *  and asks for exactly one more write, built from the state when the first one ends. */
 export function persist(): Promise<void> {
-  if (!S.doc || persistBlocked) return Promise.resolve();
+  // Start-up fills every tool with data, the first one first; before that there is nothing to write.
+  if (!S[APPS[0]] || persistBlocked) return Promise.resolve();
   if (pending) {
     again = true;
     return pending;
@@ -145,8 +146,8 @@ export function persistSoon(): void {
     redrawTabsSoon();
   }
   persistLater();
-  if (inTool && S.app === 'sheet') {
-    try { TOOLS.sheet?.changed?.(); } catch (e) { console.error(e); }
+  if (inTool) {
+    try { TOOLS[S.app]?.changed?.(); } catch (e) { console.error(e); }
   }
 }
 

@@ -1,6 +1,6 @@
 // The project file (*.tulima.json): the current item of each tool, to carry to another device.
 import { APPS, CUR, DIRTY, OPEN, S, type App } from './state';
-import { applyApp, commitTool } from './tools';
+import { applyApp, commitTools } from './tools';
 import { UI } from './hooks';
 import { claimNow } from './claims';
 import { sanitizeState } from './sanitize';
@@ -15,14 +15,15 @@ const MARKERS = ['tulima', 'mejalipat'];
 
 /** The project file's text. */
 export function projectJSON(): string {
-  commitTool('doc');
-  commitTool('deck');
-  return JSON.stringify({ app: 'tulima', schema: 2, doc: S.doc, sheet: S.sheet, deck: S.deck });
+  commitTools();
+  const out: Record<string, unknown> = { app: 'tulima', schema: 2 };
+  for (const a of APPS) out[a] = S[a];
+  return JSON.stringify(out);
 }
 
-/** Suggested file name: the document's title, or "Tulima". */
+/** Suggested file name: the first tool's (the document's) title, or "Tulima". */
 export function projectName(): string {
-  const t = String(S.doc?.title ?? '').trim();
+  const t = String(S[APPS[0]]?.title ?? '').trim();
   return (t || 'Tulima') + PROJECT_SUFFIX;
 }
 
@@ -50,7 +51,7 @@ export async function loadProject(obj: unknown): Promise<void> {
     applyApp(a, data);
     front ??= a;
   }
-  UI.showApp(front ?? 'doc');
+  UI.showApp(front ?? APPS[0]);
   claimNow();
   await persist();
 }

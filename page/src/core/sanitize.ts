@@ -3,9 +3,9 @@
 import DOMPurify from 'dompurify';
 import { APPS, type App, type DataOf } from './state';
 import { blankOf } from './items';
-import { TOOLS } from './tools';
+import { TOOLS, hasEditor } from './tools';
 import { clone } from './util';
-import { R, clean, isObj, PICTURE_URL, type Obj, type Rule, type Table } from './guards';
+import { TEXT, clean, isObj, withinDepth } from './guards';
 
 // ---- HTML ---------------------------------------------------------------------------------
 
@@ -79,52 +79,15 @@ const PURIFY_CONFIG = {
 
 /** Cleans an HTML fragment: an allowlist of elements and attributes, no script of any kind. */
 export function cleanHTML(html: unknown): string {
-  const s = typeof html === 'string' ? html : html === undefined || html === null ? '' : String(html);
+  const s = TEXT(html, Infinity);
   if (!s) return '';
   return String(getPurifier().sanitize(s, PURIFY_CONFIG as unknown as Parameters<Purifier['sanitize']>[1]));
 }
 
-// ---- Rule tables ----------------------------------------------------------------------------
+// ---- Tool data ------------------------------------------------------------------------------
 
-const PAPERS = ['A4', 'F4', 'Letter', 'Legal', 'A5'] as const;
-const MARGIN = R.num(20, 0, 80);
-
-const DECO: Rule<Obj> = R.obj({
-  src: R.text(Infinity),
-  x: R.num(0, -300, 800),
-  y: R.num(0, -300, 800),
-  w: R.num(10, 0.5, 900),
-  h: R.num(10, 0.5, 900),
-});
-
-/** Document page setup. */
-export const DOC_PS: Table = {
-  sz: R.oneOf(PAPERS, 'A4'),
-  or: R.oneOf(['p', 'l'], 'p'),
-  mt: MARGIN, mb: MARGIN, ml: MARGIN, mr: MARGIN,
-  hdr: R.text(300),
-  ftr: R.text(300),
-  ha: R.oneOf(['left', 'center', 'right'], 'center'),
-  pn: R.oneOf(['', 'fc', 'fr', 'hr'], ''),
-  pnf: R.oneOf(['n', 'h', 'hn'], 'n'),
-  pn1: R.bit,
-  deco: R.list(12, DECO, (e) => isObj(e) && typeof e.src === 'string' && PICTURE_URL.basic.test(e.src), true),
-};
-
-/** Document item data. */
-export const DOC_TABLE: Table = {
-  file: R.path,
-  title: R.text(200),
-  html: (v) => cleanHTML(v) || '<p><br></p>',
-  ps: R.obj(DOC_PS),
-};
-
-/** Each tool's table; the sheet and deck register theirs with `registerRules`. */
-const TOOL_RULES: { [A in App]?: Table } = { doc: DOC_TABLE };
-
-export function registerRules(app: App, table: Table): void {
-  TOOL_RULES[app] = table;
-}
+/** Nesting allowed in tool data that no rule table cleans yet (real items nest a few levels). */
+export const PASS_DEPTH = 64;
 
 /** Cleans a whole state or project object into clean data for all three tools. */
 export function sanitizeState(obj: unknown): { [A in App]: DataOf[A] } {
@@ -140,11 +103,12 @@ export function sanitizeApp<A extends App>(app: A, data: unknown): DataOf[A] {
 }
 
 function cleanPart(app: App, part: unknown): unknown {
-  const table = TOOL_RULES[app];
+  const table = TOOLS[app]?.rules;
   if (table) return clean(isObj(part) ? part : {}, table);
   // No table yet. While no editor of that tool is loaded nothing shows the data, so it is carried
-  // through untouched (a stored item must not be lost); an editor without a table starts blank.
-  if (!TOOLS[app] && isObj(part) && Object.keys(part).length) return clone(part);
-  if (TOOLS[app]) console.error(`no cleaning rules for ${app}`);
+  // through untouched (a stored item must not be lost), as long as it is plain, bounded JSON; an
+  // editor without a table starts blank.
+  if (!hasEditor(app) && isObj(part) && Object.keys(part).length && withinDepth(part, PASS_DEPTH)) return clone(part);
+  if (hasEditor(app)) console.error(`no cleaning rules for ${app}`);
   return blankOf(app);
 }

@@ -18,12 +18,12 @@ export interface DocPageSetup {
 }
 export interface DocData { title: string; html: string; ps?: DocPageSetup; file?: string }
 
-export interface Cell { v: string; s?: Record<string, unknown>; n?: string }
+export interface Cell { v: string; s?: object; n?: string }
+/** The part of a sheet core relies on; the sheet tool's model has the rest. */
 export interface Sheet {
   name: string;
   cells: Record<string, Cell>;
-  imgs?: { src: string; ch?: unknown; [k: string]: unknown }[];
-  [k: string]: unknown;
+  imgs?: { src: string; ch?: unknown }[];
 }
 export interface SheetData { title: string; sheets: Sheet[]; active: number; nogrid?: 1; file?: string }
 

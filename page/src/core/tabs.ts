@@ -1,7 +1,7 @@
 // The tabs of each tool and the operations on open work: bring a tool to the front, open, start,
 // switch, close, ask before leaving unsaved work, and discard.
 import { APPS, CUR, DIRTY, DROP, HEADNAME, OPEN, ORIG, RECENT, S, TABS, TOUCH, UNSAVED, VIEW, setRecent, type AnyData, type App, type Item } from './state';
-import { TOOLS, applyApp, commitTool } from './tools';
+import { TOOLS, applyApp, commitTools } from './tools';
 import { blankOf, isBlank, itemTitle } from './items';
 import { persist, persistLater, persistSoon, syncRecent } from './persist';
 import { claimNow } from './claims';
@@ -28,7 +28,7 @@ export function onToolShown(a: App, fn: () => void): void { shownHooks[a] = fn; 
 
 /** Ends a cell edit in the sheet and a text edit on a slide, when one is under way. */
 export function commitPending(): void {
-  for (const a of APPS) commitTool(a);
+  commitTools();
 }
 
 function loadTab(a: App, id: string, rec: { data: AnyData; unsaved: boolean; orig: AnyData | null; h: unknown; view: unknown }): void {
@@ -112,12 +112,13 @@ export function openItem(a: App, item: Item | null): void {
   ORIG[a] = item ? clone(item.data) : null;
   applyApp(a, (item ? clone(item.data) : blankOf(a)) as never);
   setApp(a);
-  if (!item && a === 'doc') {
+  const focus = TOOLS[a]?.focus;
+  if (!item && focus) {
     setTimeout(() => {
       // Someone already typing elsewhere (the file-name box) keeps the focus.
       const at = document.activeElement;
       if (at instanceof HTMLElement && at.matches('input, textarea, select, [contenteditable="true"]')) return;
-      frame().tools.doc.work.querySelector<HTMLElement>('[contenteditable="true"]')?.focus();
+      if (S.app === a && CUR[a]) { try { focus(); } catch (e) { console.error(e); } }
     }, 50);
   }
 }

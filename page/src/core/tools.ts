@@ -1,6 +1,7 @@
 // The tool registry. Core never imports a tool: each tool registers these hooks at load,
-// and the home screen, tabs and persistence work through them.
-import { S, type App, type DataOf } from './state';
+// and the home screen, tabs, persistence and cleaning work through them.
+import { APPS, S, type App, type DataOf } from './state';
+import type { Table } from './guards';
 
 export interface SaveFormat {
   /** File extension without the dot ("docx", "csv", "json"). */
@@ -17,12 +18,26 @@ export interface MenuDef { label: string; items: MenuEntry[] }
 
 export interface ToolHooks<A extends App = App> {
   app: A;
-  /** Fresh data for a new item; core's own blank data when absent. */
+  /** Fresh data for a new item. */
   blank?(): DataOf[A];
-  /** Makes the data the tool's loaded data and redraws the tool. */
-  apply(data: DataOf[A]): void;
-  /** Copies pending edits (editor HTML, a slide text being edited) into the loaded data. */
+  /** Cleaning rules of the item data, applied to everything from outside (stored items, project
+   *  files). Without them stored data passes through untouched while no editor is registered. */
+  rules?: Table;
+  /** True when the data holds nothing worth keeping (a title alone does not count). Runs on
+   *  cleaned data only. */
+  isBlank?(data: DataOf[A]): boolean;
+  /** A title taken from the content, or empty (the typed title and the fallback are core's). */
+  title?(data: DataOf[A]): string;
+  /** The tool's sample work for "Lihat contoh". */
+  sample?(): DataOf[A];
+  /** Makes the data the tool's loaded data and redraws the tool (absent: no editor yet). */
+  apply?(data: DataOf[A]): void;
+  /** Copies the editor's live content into the loaded data without ending an edit (autosave). */
+  sync?(): void;
+  /** Ends pending edits (a cell or slide text being edited) and copies them into the loaded data. */
   commit?(): void;
+  /** Puts the cursor into the work area of new, blank work. */
+  focus?(): void;
   /** Redraws the tool from its loaded data. */
   render?(): void;
   /** Called by every content change while the tool is in front (sheet charts refresh). */
@@ -33,6 +48,9 @@ export interface ToolHooks<A extends App = App> {
   formats?: readonly SaveFormat[];
   menus?(): MenuDef[];
 }
+
+/** The data half of a tool's hooks: what core needs to keep, clean and name its items. */
+export type ToolData<A extends App> = Pick<ToolHooks<A>, 'rules' | 'blank' | 'isBlank' | 'title' | 'sample'>;
 
 export const TOOLS: { [A in App]?: ToolHooks<A> } = {};
 
@@ -46,10 +64,25 @@ export function commitTool(app: App): void {
   try { TOOLS[app]?.commit?.(); } catch (e) { console.error(e); }
 }
 
+/** Ends every tool's pending edits. */
+export function commitTools(): void {
+  for (const a of APPS) commitTool(a);
+}
+
+/** Copies every editor's live content into its loaded data (before the data is read). */
+export function syncTools(): void {
+  for (const a of APPS) {
+    try { TOOLS[a]?.sync?.(); } catch (e) { console.error(e); }
+  }
+}
+
+/** True when the tool has an editor in this page. */
+export const hasEditor = (app: App): boolean => !!TOOLS[app]?.apply;
+
 /** Makes the data the tool's loaded data and lets the tool redraw. */
 export function applyApp<A extends App>(app: A, data: DataOf[A]): void {
   (S as Record<App, unknown>)[app] = data;
-  try { TOOLS[app]?.apply(data); } catch (e) { console.error(e); }
+  try { TOOLS[app]?.apply?.(data); } catch (e) { console.error(e); }
 }
 
 /** For tests: forget every registration. */

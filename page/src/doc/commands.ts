@@ -4,7 +4,8 @@ import { toast } from '../core/ui';
 import { uid } from '../core/util';
 import { ED, ex, restoreSel, pageRange, selectRange, saveSel, docChanged, updDocTb, insertHTML, needBlock } from './editor';
 import { fixFontSize } from './fontsize';
-import { changeCase, lspText, type CaseMode } from './text';
+import { lspText } from './text';
+import { changeCase, type CaseMode } from '../core/edit';
 import { tocHeads, ensureIds, tocBlock, refillTOC } from './toc';
 
 const BLOCK_SEL = 'p,h1,h2,h3,h4,h5,h6,li,blockquote,pre,div:not(.pb):not(.toc)';

@@ -1,7 +1,5 @@
 // Font size: the editing command's placeholder size-7 `font` elements become one `span` with the size in points.
 
-/** Point sizes offered by the size list. */
-export const SIZES = [8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 48, 60, 72] as const;
 
 /** Replaces the placeholder `font size="7"` elements under root by spans of `pt` points and removes inner sizes. */
 export function fixFontSize(root: Element, pt: number): HTMLSpanElement[] {

@@ -5,6 +5,7 @@ import { onToolShown } from '../core/tabs';
 import { addRows } from '../core/i18n';
 import { S } from '../core/state';
 import { ROWS } from './i18n';
+import { DOC_DATA } from './data';
 import { applyDoc, syncDoc, ED, updDocTb } from './editor';
 import { mountDoc, showDocStatus } from './view';
 import type { DocData } from '../core/state';
@@ -13,7 +14,7 @@ export { syncDoc, docChanged, applyDocPage, dps, ex, ED } from './editor';
 export { setFontSize, listStyle, caseChange, tableOfContents } from './commands';
 export { DOCACT } from './actions';
 export { docMenus, DOCHOST } from './menus';
-export { FONTS, fontCSS } from './fonts';
+export { FONTS, fontCSS } from '../core/edit';
 export { DPAPER, DPS0 } from './paper';
 export { tblGrid } from './table';
 
@@ -26,12 +27,15 @@ export function registerDoc(): void {
   addRows(ROWS);
   registerTool({
     app: 'doc',
+    ...DOC_DATA,
     apply(data: DocData) {
       mountDoc();
       applyDoc(data);
       showDocStatus();
     },
+    sync: syncDoc,
     commit: syncDoc,
+    focus() { ED.page?.focus(); },
     render() {
       mountDoc();
       if (S.doc) applyDoc(S.doc);

@@ -8,7 +8,7 @@ import { frame } from '../core/layout';
 import { ED, ex, setZoom, applyGuides } from './editor';
 import { runAct } from './actions';
 import { caseChange, lineSpacing, paraSpacing, firstIndent, listStyle, tableOfContents } from './commands';
-import { CASE_MENU } from './text';
+import { CASE_MENU } from '../core/edit';
 import { pageSetupDialog, headerFooterDialog, symbolDialog, dateMenu, wordCountDialog, tableDialog } from './dialogs';
 import { openFind } from './findbar';
 import { tblMenuItems } from './tableui';

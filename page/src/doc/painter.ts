@@ -3,7 +3,7 @@
 import { toast } from '../core/ui';
 import { ED, pageRange, restoreSel, docChanged, updDocTb } from './editor';
 import { setFontSize } from './commands';
-import { fontCSS } from './fonts';
+import { fontCSS } from '../core/edit';
 
 interface Captured { b: boolean; i: boolean; u: boolean; s: boolean; color: string; bg: string; font: string; pt: number }
 let cap: Captured | null = null;

@@ -11,6 +11,7 @@ export const DPAPER: Record<PaperSize, readonly [number, number]> = {
 };
 
 export type PaperSize = 'A4' | 'F4' | 'Letter' | 'Legal' | 'A5';
+export const PAPER_SIZES: readonly PaperSize[] = ['A4', 'F4', 'Letter', 'Legal', 'A5'];
 
 /** One page decoration: a picture drawn behind the text, positions and sizes in mm. */
 export interface Deco { src: string; x: number; y: number; w: number; h: number }

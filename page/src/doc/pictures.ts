@@ -3,7 +3,7 @@
 import { h, toast } from '../core/ui';
 import { esc } from '../core/util';
 import { ED, docChanged, insertHTML, onDocLoad } from './editor';
-import { readPicture, insertWidth } from './picture';
+import { readPicture, insertWidth } from '../core/edit';
 
 const P = {
   img: null as HTMLImageElement | null,

@@ -15,7 +15,7 @@ import { buildPictureTools, pictureMouseDown, insertPictureFile, deselect } from
 import { cellMouseDown, tableTab, tblMenuItems, cellAtCursor } from './tableui';
 import { painterMouseUp, cancelPainter, painterOn } from './painter';
 import { lineSpacing, stepFontSize, insertText, fixPendingSize, pageBreak } from './commands';
-import { keepPastedSrc } from './picture';
+import { keepPastedSrc } from '../core/edit';
 
 /** Builds the tool once; later calls return at once. */
 export function mountDoc(): void {

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
-import { describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useTools } from './tools';
 import { blankOf, isBlank, itemTitle, plain } from '../../src/core/items';
 import type { App } from '../../src/core/state';
 
@@ -8,6 +9,8 @@ const sheet = (cells: Record<string, { v: string }>, extra: Record<string, unkno
   ({ title: '', sheets: [{ name: 'Lembar1', cells, ...extra }], active: 0 });
 const deck = (slides: unknown[]) => ({ title: '', theme: 0, cur: 0, slides });
 const textEl = (html: string, t = 'text') => ({ id: 'a', t, html });
+
+beforeEach(() => useTools());
 
 describe('blank data', () => {
   it('each tool starts with its blank item, and blank items are blank', () => {

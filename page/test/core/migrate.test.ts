@@ -1,11 +1,14 @@
 // @vitest-environment jsdom
-import { describe, expect, it } from 'vitest';
-import { MIGRATIONS, NEWER, NO_STEP, migrate, readRecent, schemaOf } from '../../src/core/migrate';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useTools } from './tools';
+import { MIGRATIONS, NEWER, NO_STEP, migrate, readList, readRecent, schemaOf } from '../../src/core/migrate';
 
 const NOW = 1_800_000_000_000;
 const DOC = { title: '', html: '<p>Surat</p>' };
 const BLANK_DOC = { title: 'judul saja', html: '<p><br></p>' };
 const DECK = { title: 'Rapat', theme: 0, cur: 0, slides: [{ bg: null, els: [], notes: 'catatan' }] };
+
+beforeEach(() => useTools());
 
 describe('migrate', () => {
   it.each<[string, unknown, number]>([
@@ -77,7 +80,42 @@ describe('readRecent', () => {
     expect(list[1].at).toBe(42);
   });
 
-  it('a state without a list reads as empty', () => {
-    for (const s of [null, {}, { recent: 'x' }, { recent: {} }]) expect(readRecent(s)).toEqual([]);
+  it('a state without a list reads as empty and is marked as the wrong shape', () => {
+    for (const s of [null, {}, { recent: 'x' }, { recent: {} }, [], 'x']) {
+      expect(readList(s)).toEqual({ items: [], bad: 0, wrongShape: true });
+    }
+    expect(readList({ recent: [] }).wrongShape).toBe(false);
+  });
+});
+
+describe('stored data never stops the reading', () => {
+  const item = (id: string, data: unknown, app = 'doc') => ({ id, app, title: '', at: 5, data });
+  const deep = (n: number) => { let v: unknown = 'x'; for (let i = 0; i < n; i++) v = [v]; return v; };
+
+  it.each<[string, unknown]>([
+    ['html nested 6000 deep', { title: '', html: deep(6000) }],
+    ['a whole item nested 6000 deep', { title: '', html: '<p>x</p>', ps: deep(6000) }],
+    ['a deck nested 6000 deep (no rules clean decks yet)', { title: '', slides: deep(6000) }],
+  ])('%s: that item is dropped and counted, the others are read', (_n, data) => {
+    const app = 'slides' in (data as object) ? 'deck' : 'doc';
+    const r = readList({ recent: [item('a', DOC), item('bad', data, app), item('b', DOC)] }, NOW);
+    expect(r.items.map((x) => x.id)).toEqual(['a', 'b']);
+    expect(r.bad).toBe(1);
+  });
+
+  it('blank and malformed entries ahead of real work do not count toward the 100 read', () => {
+    const junk = [
+      ...Array.from({ length: 100 }, (_, i) => item('j' + i, { title: 'kosong', html: '<p></p>' })),
+      ...Array.from({ length: 50 }, (_, i) => item('m' + i, { nothing: i }, 'notes')),
+    ];
+    const real = ['r1', 'r2', 'r3'].map((id) => item(id, { title: id, html: '<p>isi</p>' }));
+    expect(readRecent({ recent: [...junk, ...real] }, NOW).map((x) => x.id)).toEqual(['r1', 'r2', 'r3']);
+  });
+
+  it('two stored items with the same id are told apart: the later one gets a new id', () => {
+    const list = readRecent({ recent: [item('sama', { title: 'Pertama', html: '<p>1</p>' }), item('sama', { title: 'Kedua', html: '<p>2</p>' }), item('lain', DOC)] }, NOW);
+    expect(list.map((x) => x.title)).toEqual(['Pertama', 'Kedua', 'Surat']);
+    expect(list[0].id).toBe('sama');
+    expect(new Set(list.map((x) => x.id)).size).toBe(3);
   });
 });

@@ -8,6 +8,7 @@ import { markSaved, NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, deltaState
 import { blankOf } from '../../src/core/items';
 import { KEY } from '../../src/core/store';
 import { MemStorage, fakeBridge, tick } from './fakes';
+import { useTools } from './tools';
 
 const doc = (text: string) => ({ title: '', html: text ? `<p>${text}</p>` : '<p><br></p>' });
 const item = (id: string, at: number, text = id): Item => ({ id, app: 'doc', title: '', at, data: doc(text) });
@@ -17,6 +18,7 @@ let status: string[];
 let toasts: [string, number | undefined][];
 
 beforeEach(() => {
+  useTools();
   resetState();
   resetPersist();
   setShell(null);

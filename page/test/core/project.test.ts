@@ -4,12 +4,12 @@ import * as st from '../../src/core/state';
 import { CUR, DIRTY, OPEN, S, resetState, setRecent } from '../../src/core/state';
 import { setShell } from '../../src/core/inv';
 import { provide } from '../../src/core/hooks';
-import { clearTools, registerTool } from '../../src/core/tools';
 import { blankOf } from '../../src/core/items';
 import { resetPersist } from '../../src/core/persist';
 import { NOT_PROJECT, loadProject, projectJSON, projectName } from '../../src/core/project';
 import { KEY } from '../../src/core/store';
 import { MemStorage } from './fakes';
+import { useTools } from './tools';
 
 let mem: MemStorage;
 let shown: string[];
@@ -17,7 +17,7 @@ let shown: string[];
 beforeEach(() => {
   resetState();
   resetPersist();
-  clearTools();
+  useTools();
   setShell(null);
   mem = new MemStorage();
   vi.stubGlobal('localStorage', mem);
@@ -28,7 +28,7 @@ beforeEach(() => {
 
 describe('projectJSON', () => {
   it('writes the current item of each tool after committing pending edits', () => {
-    registerTool({ app: 'doc', apply() {}, commit() { S.doc = { title: 'Surat', html: '<p>dari editor</p>' }; } });
+    useTools({ doc: { apply() {}, commit() { S.doc = { title: 'Surat', html: '<p>dari editor</p>' }; } } });
     const p = JSON.parse(projectJSON());
     expect(Object.keys(p)).toEqual(['app', 'schema', 'doc', 'sheet', 'deck']);
     expect(p).toMatchObject({ app: 'tulima', schema: 2, doc: { html: '<p>dari editor</p>' } });
@@ -51,7 +51,7 @@ describe('loadProject', () => {
 
   it.each(['tulima', 'mejalipat'])('opens a project marked %s: cleaned, new current items, never a bound file', async (app) => {
     const applied: unknown[] = [];
-    registerTool({ app: 'doc', apply(d) { applied.push(d); } });
+    useTools({ doc: { apply(d) { applied.push(d); } } });
     CUR.doc = 'old'; OPEN.doc = ['old', 'bg']; S.doc = { title: '', html: '<p>sebelumnya</p>' };
     await loadProject({ app, doc: { title: 'P', html: '<p onclick="x()">isi</p>', file: 'C:\\Windows\\win.ini' }, sheet: 'rusak' });
     expect(applied).toEqual([{ title: 'P', html: '<p>isi</p>' }]);

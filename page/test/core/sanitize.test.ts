@@ -1,10 +1,14 @@
 // @vitest-environment jsdom
-import { describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useTools } from './tools';
 import { cleanHTML, safeURL, sanitizeApp, sanitizeState } from '../../src/core/sanitize';
 import { COLOR, IDENT, NUM, TEXT } from '../../src/core/guards';
+import { DPS0, dpsOf } from '../../src/doc/paper';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
 const SVG = 'data:image/svg+xml;base64,PHN2Zz48L3N2Zz4=';
+
+beforeEach(() => useTools());
 
 describe('guards', () => {
   it.each<[unknown, string | undefined]>([
@@ -163,7 +167,7 @@ describe('document rules', () => {
     ['unknown paper → A4', { sz: 'A3' }, { sz: 'A4' }],
     ['landscape', { or: 'l' }, { or: 'l' }],
     ['orientation other → p', { or: 'x' }, { or: 'p' }],
-    ['margins "abc" → 20', { mt: 'abc', mb: 'abc', ml: undefined, mr: NaN }, { mt: 20, mb: 20, ml: 20, mr: 20 }],
+    ['margins "abc" → the editor\'s defaults', { mt: 'abc', mb: 'abc', ml: undefined, mr: NaN }, { mt: 25, mb: 25, ml: 22, mr: 22 }],
     ['margin 120 → 80, -5 → 0', { mt: 120, mb: -5, ml: '30', mr: 12.5 }, { mt: 80, mb: 0, ml: 30, mr: 12.5 }],
     ['header and footer cut to 300', { hdr: 'h'.repeat(400), ftr: 7 }, { hdr: 'h'.repeat(300), ftr: '7' }],
     ['alignment', { ha: 'right' }, { ha: 'right' }],
@@ -174,6 +178,7 @@ describe('document rules', () => {
     ['number form other → n', { pnf: 'roman' }, { pnf: 'n' }],
     ['first-page number set', { pn1: 1 }, { pn1: 1 }],
     ['first-page number unset', { pn1: 0 }, { pn1: 0 }],
+    ['first-page number absent → shown', {}, { pn1: 1 }],
     ['13 decorations → 12', { deco: deco(13) }, { deco: deco(12) }],
     ['SVG decoration dropped', { deco: [...deco(1, SVG), ...deco(1)] }, { deco: deco(1) }],
     ['no decoration left → absent', { deco: deco(2, 'data:image/png;base64,@@') }, { deco: undefined }],
@@ -182,6 +187,20 @@ describe('document rules', () => {
   ])('page setup: %s', (_n, ps, expected) => {
     const out = sanitizeApp('doc', { ps }).ps as unknown as Record<string, unknown>;
     for (const [k, v] of Object.entries(expected)) expect(out[k], k).toEqual(v);
+  });
+
+  // Cleaning runs on every start: a page setup the editor wrote must come back exactly as it was.
+  it.each<[string, Record<string, unknown>]>([
+    ['the editor\'s defaults', { ...DPS0 }],
+    ['a header alone, stored whole', dpsOf({ hdr: 'SD Negeri 1 Contoh' })],
+    ['every field set', { sz: 'F4', or: 'l', mt: 30, mb: 12.7, ml: 40, mr: 0, hdr: 'Kop', ftr: 'Kaki', ha: 'right', pn: 'hr', pnf: 'hn', pn1: 0, deco: deco(2) }],
+    ['edge values', { sz: 'A5', or: 'p', mt: 0, mb: 80, ml: 25.4, mr: 80, hdr: 'h'.repeat(300), ftr: '', ha: 'left', pn: 'fc', pnf: 'h', pn1: 1 }],
+  ])('cleaning keeps a valid page setup unchanged: %s', (_n, ps) => {
+    expect(sanitizeApp('doc', { title: '', html: '<p>x</p>', ps }).ps).toEqual(ps);
+  });
+
+  it('a stored page setup with only some fields gets the editor\'s defaults for the rest', () => {
+    expect(sanitizeApp('doc', { ps: { hdr: 'Kop' } }).ps).toEqual(dpsOf({ hdr: 'Kop' }));
   });
 
   it('a state always yields all three tools', () => {

@@ -5,12 +5,13 @@ import { S, UNSAVED, resetState } from '../../src/core/state';
 import * as invm from '../../src/core/inv';
 import { setShell } from '../../src/core/inv';
 import { provide, type DialogSpec } from '../../src/core/hooks';
-import { GOT_IT, LOAD_FAILED, LOAD_FAILED_NOTE, backupTag, loadState, start } from '../../src/core/start';
+import { GOT_IT, LOAD_FAILED, LOAD_FAILED_NOTE, SET_ASIDE, backupTag, loadState, start } from '../../src/core/start';
 import { onBeforeUnload, onCloseRequested } from '../../src/core/lifecycle';
 import { persist, resetPersist } from '../../src/core/persist';
 import { NEWER } from '../../src/core/migrate';
 import { BACKUP_PREFIX, KEY, LEGACY_KEY } from '../../src/core/store';
-import { MemStorage, fakeBridge, type Handler } from './fakes';
+import { MemStorage, contractReply, fakeBridge, type Handler } from './fakes';
+import { useTools } from './tools';
 
 // The home screen is the interface kit's; here it only has to be called.
 vi.mock('../../src/core/home', () => ({ showHome: vi.fn() }));
@@ -25,6 +26,7 @@ let mem: MemStorage;
 let dialogs: DialogSpec[];
 
 beforeEach(() => {
+  useTools();
   resetState();
   resetPersist();
   setShell(null);
@@ -86,7 +88,7 @@ describe('loading the stored state (shell mode)', () => {
 
 describe('start-up', () => {
   const shell = (over: Record<string, Handler> = {}, label = 'main') => {
-    const fb = fakeBridge({ app_info: () => ({ features: ['multiwin', 'notes', 'opendoc'] }), state_load: () => V3, bundle_ok: () => null, state_save: () => null, take_open_files: () => ['/a.docx'], ...over }, label);
+    const fb = fakeBridge({ app_info: () => ({ ...(contractReply('app_info') as object), features: ['multiwin', 'notes', 'opendoc'] }), state_load: () => V3, bundle_ok: () => null, state_save: () => null, ...over }, label);
     setShell(fb.bridge);
     return fb;
   };
@@ -124,14 +126,32 @@ describe('start-up', () => {
     expect(st.TOUCH.size).toBe(0);
   });
 
-  it('pending files are handed to the open flow when it exists', async () => {
+  it('files handed over at launch reach the open flow as the shell gives them: [path, name] pairs', async () => {
     const fb = shell();
-    const opened: string[][] = [];
+    const opened: unknown[] = [];
     provide({ openFiles: async (p) => { opened.push(p); } });
     await start();
     provide({ openFiles: null });
     expect(fb.names()).toContain('take_open_files');
-    expect(opened).toEqual([['/a.docx']]);
+    const given = contractReply('take_open_files', 'a file handed over at launch, as [path, name]');
+    expect(opened).toEqual([given]);
+    expect(opened).toEqual([[['/tmp/tulima/Laporan.docx', 'Laporan.docx']]]);
+  });
+
+  it('a path that is not valid UTF-8 arrives as an opaque text and goes to the open flow unchanged', async () => {
+    const path = 'bytes:%2Fhome%2Fa%2FLaporan-%FF.docx';
+    shell({ take_open_files: () => [[path, 'Laporan-\ufffd.docx'], ['', 'kosong.docx']] });
+    const opened: unknown[] = [];
+    provide({ openFiles: async (p) => { opened.push(p); } });
+    await start();
+    provide({ openFiles: null });
+    expect(opened).toEqual([[[path, 'Laporan-\ufffd.docx']]]);
+  });
+
+  it('take_open_files answers pairs, so a fake answering bare paths is refused', async () => {
+    const fb = fakeBridge({ take_open_files: () => ['/a.docx'] });
+    await expect(fb.bridge.invoke('take_open_files', {})).rejects.toThrow(/none of the contract's shapes/);
+    fb.misfits.length = 0;
   });
 
   it('blank data follows the stored interface language', async () => {
@@ -141,7 +161,7 @@ describe('start-up', () => {
   });
 
   it('the mobile feature marks the page body', async () => {
-    shell({ app_info: () => ({ features: ['mobile'] }) });
+    shell({ app_info: () => ({ ...(contractReply('app_info') as object), features: ['mobile'] }) });
     await start();
     expect([invm.MULTI, invm.MOBILE]).toEqual([false, true]);
     expect(document.body.classList.contains('mobile')).toBe(true);
@@ -176,6 +196,54 @@ describe('start-up', () => {
     onBeforeUnload(new Event('beforeunload') as BeforeUnloadEvent);
     expect(mem.m.get(KEY)).toBe(V4);
     expect(mem.m.size).toBe(1);
+  });
+});
+
+describe('stored data that cannot all be read', () => {
+  let toasts: string[];
+  beforeEach(() => { toasts = []; provide({ toast: (t) => { toasts.push(t); } }); });
+  const deep = (n: number) => { let v: unknown = '<p>x</p>'; for (let i = 0; i < n; i++) v = [v]; return v; };
+  const good = { id: 'ok', app: 'doc', title: '', at: 1, data: { title: '', html: '<p>baik</p>' } };
+  const asideKeys = () => [...mem.m.keys()].filter((k) => k.startsWith(BACKUP_PREFIX + 'rusak-'));
+
+  it.each<[string, string]>([
+    ['an item whose html is nested 6000 deep', JSON.stringify({ schema: 3, recent: [good, { id: 'bad', app: 'doc', at: 2, data: { title: '', html: deep(6000) } }] })],
+    ['a list that is not a list', JSON.stringify({ schema: 3, recent: { ok: good } })],
+    ['a state that is not an object', JSON.stringify([good])],
+  ])('%s: the page starts, the stored text is kept aside and reported before any write', async (_n, text) => {
+    mem.m.set(KEY, text);
+    await start();
+    expect(window.__TULIMA_READY).toBe(true);
+    expect(asideKeys().map((k) => mem.m.get(k))).toEqual([text]);
+    expect(toasts).toEqual([SET_ASIDE]);
+    // The first autosave may now rewrite the store: the original is safe beside it.
+    S.doc = { title: '', html: '<p>baru</p>' }; st.CUR.doc = 'n1'; st.DIRTY.doc = true;
+    await persist();
+    expect(mem.m.get(KEY)).not.toBe(text);
+    expect(asideKeys()).toHaveLength(1);
+  });
+
+  it('readable items of a damaged list are kept', async () => {
+    mem.m.set(KEY, JSON.stringify({ schema: 3, recent: [good, { id: 'bad', app: 'doc', at: 2, data: { html: deep(6000) } }] }));
+    await start();
+    expect(st.RECENT.map((x) => x.id)).toEqual(['ok']);
+  });
+
+  it('when the copy cannot be kept aside, autosave stays off and the stored text stays', async () => {
+    const text = JSON.stringify({ schema: 3, recent: 'x' });
+    const fb = fakeBridge({ state_load: () => text, state_backup: () => { throw new Error('Disk penuh'); } });
+    setShell(fb.bridge);
+    await start();
+    expect(st.persistBlocked).toBe(true);
+    expect(dialogs.map((d) => d.title)).toEqual([LOAD_FAILED]);
+    expect(fb.names()).not.toContain('state_save');
+  });
+
+  it('a sound list is not copied', async () => {
+    mem.m.set(KEY, V3);
+    await start();
+    expect(asideKeys()).toEqual([]);
+    expect(toasts).toEqual([]);
   });
 });
 

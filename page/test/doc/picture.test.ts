@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest';
-import { plan, insertWidth, keepPastedSrc } from '../../src/doc/picture';
+import { plan, insertWidth, keepPastedSrc } from '../../src/core/edit/picture';
 
 describe('picture intake', () => {
   it.each([

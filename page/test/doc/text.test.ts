@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest';
-import { changeCase, normLink, countText, statusText, fmtInt, dateForms, lspText, SYMBOLS } from '../../src/doc/text';
-import { fontCSS, FONTS } from '../../src/doc/fonts';
+import { normLink, countText, statusText, fmtInt, dateForms, lspText, SYMBOLS } from '../../src/doc/text';
+import { changeCase, fontCSS, FONTS } from '../../src/core/edit';
 
 describe('case change', () => {
   it.each([

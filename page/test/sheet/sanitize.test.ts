@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { clean } from '../../src/core/guards';
-import { SHEET_RULES, cleanSheet } from '../../src/sheet/engine/sanitize-rules';
+import { SHEET_RULES, cleanSheet } from '../../src/sheet/sanitize-rules';
 import { newSheet, type Workbook } from '../../src/sheet/engine/model';
 
 const wbOf = (raw: unknown) => clean(raw as never, SHEET_RULES) as unknown as Workbook;

@@ -14,4 +14,3 @@ export { normInput, parseDateInput, parseTimeInput, storeInput, editTxt, MONTHS_
 export { disp, fmtGrouped, fmtGeneral, fmtDate, fmtDateLong, fmtTime } from './display';
 export { FUNCS, ALIASES, lookupFn, canonName, registerFunctions, registerAliases } from './fnapi';
 export type { FnRow, FnCtx, FnCat, Arg } from './fnapi';
-export { SHEET_RULES, STYLE_RULES, cleanSheet } from './sanitize-rules';

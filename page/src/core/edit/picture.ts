@@ -1,4 +1,4 @@
-// Picture intake: which files are redrawn, to what size and format, and the redrawing itself.
+// Picture intake for every editor: which files are redrawn, to what size and format, and the redrawing.
 
 /** Longer side limit of inserted pictures, so the stored HTML stays small. */
 export const MAXSIDE = 1600;

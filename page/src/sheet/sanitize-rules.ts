@@ -1,12 +1,12 @@
 // Cleaning rules for workbook data from outside (stored items, project files, imports).
-// A table of rules per member in the page core's rule format; the sheet tool registers
-// `SHEET_RULES` with the core's `registerRules('sheet', …)`.
-import { COLOR, IDENT, NUM, PICTURE_URL, R, TEXT, clean, isObj, type Obj, type Rule, type Table } from '../../core/guards';
+// A table of rules per member in the page core's rule format; the sheet's data hooks carry
+// `SHEET_RULES` to the core.
+import { COLOR, IDENT, NUM, PICTURE_URL, R, TEXT, clean, isObj, type Obj, type Rule, type Table } from '../core/guards';
 import {
   CF_MAX, COLS_DEF, COLS_MAX, COLW_DEF, COLW_MAX, COLW_MIN, DV_MAX, FRZ_C_MAX, FRZ_R_MAX, FS_MAX, FS_MIN, IMGS_MAX,
   MAX_SHEETS, MERGES_MAX, MERGE_CELLS_MAX, NOTE_MAX, ROWH_DEF, ROWH_MAX, ROWH_MIN, ROWS_DEF, ROWS_MAX, SHEET_NAME_MAX,
-} from './limits';
-import { newSheet, type Sheet } from './model';
+} from './engine/limits';
+import { newSheet, type Sheet } from './engine/model';
 
 const DIGITS = /^\d+$/;
 const CELL_KEY = /^\d+,\d+$/;

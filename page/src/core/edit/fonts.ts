@@ -1,4 +1,8 @@
-// The 30 fonts offered by the editors, each with the fallback stack used when it is not installed.
+// The 30 fonts offered by the editors, each with the fallback stack used when it is not installed,
+// and the point sizes the size lists offer.
+
+/** Point sizes offered by the size lists. */
+export const SIZES = [8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 48, 60, 72] as const;
 
 /** [name, fallback list] in menu order. */
 export const FONTS: readonly (readonly [string, string])[] = [
