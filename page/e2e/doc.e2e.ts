@@ -17,6 +17,8 @@ const ENTRY = `
 import { start } from './src/core/start';
 import { openItem } from './src/core/tabs';
 import { S, UNSAVED, DIRTY } from './src/core/state';
+import * as state from './src/core/state';
+import { persist } from './src/core/persist';
 import { registerDoc } from './src/doc/index';
 import * as editor from './src/doc/editor';
 import * as commands from './src/doc/commands';
@@ -26,7 +28,7 @@ import * as picture from './src/core/edit/picture';
 import * as pictures from './src/doc/pictures';
 import * as painter from './src/doc/painter';
 registerDoc();
-window.__doc = { editor, commands, dialogs, tableui, picture, pictures, painter, S, UNSAVED, DIRTY,
+window.__doc = { editor, commands, dialogs, tableui, picture, pictures, painter, S, UNSAVED, DIRTY, state, persist, openItem,
   ready: start().then(() => openItem('doc', null)) };
 `;
 
@@ -172,6 +174,79 @@ const TESTS: DocTest[] = [
     await p.fill('.dlg .ltxt', 'Tulima');
     await p.click('.dlg [data-r="ok"]');
     eq(await html(p), '<p>awal&nbsp;<a href="https://tulima.id">Tulima</a>&nbsp;akhir</p>', 'inserted at the caret');
+  }],
+
+  ['a cancelled dialog puts the caret back: the next letter lands where the caret was', async (p) => {
+    const caretAt5 = () => p.evaluate(() => {
+      const t = document.querySelector('.dpage p')!.firstChild!;
+      const r = document.createRange(); r.setStart(t, 5); r.collapse(true);
+      (document.querySelector('.dpage') as HTMLElement).focus();
+      getSelection()!.removeAllRanges(); getSelection()!.addRange(r);
+    });
+    // Ctrl+K, then Escape.
+    await setHTML(p, '<p>awal akhir</p>');
+    await caretAt5();
+    await p.keyboard.press('Control+k');
+    await p.waitForSelector('.dlg .lurl');
+    await p.keyboard.press('Escape');
+    await p.waitForSelector('.dlg', { state: 'detached' });
+    await p.keyboard.type('X');
+    eq(await html(p), '<p>awal Xakhir</p>', 'after Ctrl+K and Escape');
+    // The table dialog from the menu bar, cancelled with its button.
+    await setHTML(p, '<p>awal akhir</p>');
+    await caretAt5();
+    await p.click('#mbar-doc .mb:text("Tabel")');
+    await p.click('.menu :text("Sisipkan tabel…")');
+    await p.waitForSelector('.dlg .trows');
+    await p.click('.dlg [data-r="no"]');
+    await p.keyboard.type('Y');
+    eq(await html(p), '<p>awal Yakhir</p>', 'after the cancelled table dialog');
+  }],
+
+  ['menu-bar commands give the keyboard back to the paper', async (p) => {
+    await setHTML(p, '<p>awal akhir</p>');
+    await p.evaluate(() => {
+      const t = document.querySelector('.dpage p')!.firstChild!;
+      const r = document.createRange(); r.setStart(t, 5); r.collapse(true);
+      getSelection()!.removeAllRanges(); getSelection()!.addRange(r);
+    });
+    await p.click('#mbar-doc .mb:text("Alat")');
+    await p.click('.menu :text("Hitung kata")');
+    await p.waitForSelector('.dlg table.wc');
+    await p.click('.dlg [data-r="no"]');
+    await p.keyboard.type('1');
+    await p.click('#mbar-doc .mb:text("Tampilan")');
+    await p.click('.menu :text("Perbesaran 125%")');
+    await p.keyboard.type('2');
+    await p.click('#mbar-doc .mb:text("Berkas")');
+    await p.click('.menu :text("Pengaturan halaman…")');
+    await p.waitForSelector('.dlg .pmt');
+    await p.click('.dlg [data-r="ok"]');
+    await p.keyboard.type('3');
+    eq(await html(p), '<p>awal 123akhir</p>', 'typed after word count, zoom and page setup');
+  }],
+
+  ['a document given only a header comes back unchanged after a reload', async (p) => {
+    await setHTML(p, '<p>Surat undangan rapat</p>');
+    await p.evaluate(() => window.__doc.editor.docChanged());
+    void p.evaluate(() => window.__doc.dialogs.headerFooterDialog()).catch(() => {});
+    await p.waitForSelector('.dlg .hhdr');
+    await p.fill('.dlg .hhdr', 'SD Negeri 1 Contoh');
+    await p.click('.dlg [data-r="ok"]');
+    const before = await p.evaluate(() => ({ ps: window.__doc.S.doc.ps, pad: (document.querySelector('.dpage') as HTMLElement).style.padding }));
+    eq([before.ps.mt, before.ps.mb, before.ps.ml, before.ps.mr, before.ps.pn1, before.pad], [25, 25, 22, 22, 1, '25mm 22mm'], 'before');
+    await p.evaluate(() => window.__doc.persist());
+    await p.reload();
+    await p.evaluate(() => window.__doc.ready);
+    await p.evaluate(() => {
+      const it = window.__doc.state.RECENT.find((x: { data: { html: string } }) => x.data.html.includes('Surat undangan rapat'));
+      window.__doc.openItem('doc', it);
+    });
+    const after = await p.evaluate(() => ({ ps: window.__doc.S.doc.ps, pad: (document.querySelector('.dpage') as HTMLElement).style.padding, hdr: document.querySelector('.dhdr')!.textContent }));
+    eq(after, { ...before, hdr: 'SD Negeri 1 Contoh' }, 'after the reload');
+    void p.evaluate(() => window.__doc.dialogs.headerFooterDialog()).catch(() => {});
+    await p.waitForSelector('.dlg .hpn1');
+    eq(await p.$eval('.dlg .hpn1', (e) => (e as HTMLInputElement).checked), false, '"first page without number" stays unticked');
   }],
 
   ['case change keeps formatting and follows the Indonesian rules', async (p) => {

@@ -23,8 +23,9 @@ export async function linkDialog(): Promise<void> {
     title: 'Sisipkan tautan', ok: 'Sisipkan',
     body: [field('Alamat (URL)', url), hasSel ? null : field('Teks tautan', txt)],
   });
-  if (!res) return;
+  // Cancelled or not, the caret goes back where it was (focusing the page alone would put it at the top).
   backTo(r);
+  if (!res) return;
   insertLink(url.value, hasSel ? null : txt.value);
 }
 
@@ -40,6 +41,7 @@ export function insertLink(address: string, text: string | null): void {
 
 /** "Pengaturan halaman…": paper, orientation, quick margins and four margin boxes in cm. */
 export async function pageSetupDialog(): Promise<void> {
+  const keep = keepSel();
   const ps = dps();
   const opt = (v: string, label: string, on: boolean) => h('option', { value: v, selected: on }, label);
   const sz = h('select', { class: 'psz' }, ...PAPER_LABELS.map(([v, l]) => opt(v, l, v === ps.sz)));
@@ -59,6 +61,7 @@ export async function pageSetupDialog(): Promise<void> {
       field('Ukuran kertas', sz), field('Orientasi', or), field('Margin cepat', quick),
       field('Atas (cm)', boxes.mt), field('Bawah (cm)', boxes.mb), field('Kiri (cm)', boxes.ml), field('Kanan (cm)', boxes.mr)),
   });
+  backTo(keep);
   if (!res) return;
   applyPageSetup({
     sz: sz.value as PaperSize, or: or.value === 'l' ? 'l' : 'p',
@@ -67,18 +70,20 @@ export async function pageSetupDialog(): Promise<void> {
   toast('Pengaturan halaman diterapkan');
 }
 
-/** Replaces some page-setup fields, keeping the others. */
+/** Replaces some page-setup fields, keeping the others. The whole setup is stored, merged over the
+ *  defaults, so what the document shows never depends on defaults applied when it is read back. */
 export function applyPageSetup(part: Partial<PageSetup>): void {
   if (!S.doc) return;
-  const ps = { ...((S.doc.ps as Partial<PageSetup>) || {}), ...part };
-  if ('deco' in part && !part.deco) delete ps.deco;
-  S.doc.ps = ps as typeof S.doc.ps;
+  const ps: PageSetup = { ...dps(), ...part };
+  if (!ps.deco) delete ps.deco;
+  S.doc.ps = ps;
   applyDocPage();
   persistSoon();
 }
 
 /** "Header, footer & nomor halaman…". */
 export async function headerFooterDialog(): Promise<void> {
+  const keep = keepSel();
   const ps = dps();
   const opt = (v: string, label: string, on: boolean) => h('option', { value: v, selected: on }, label);
   const hdr = h('input', { type: 'text', class: 'hhdr', maxlength: '300', value: ps.hdr, placeholder: 'mis. SD Negeri 1 Contoh — Laporan Semester' });
@@ -99,6 +104,7 @@ export async function headerFooterDialog(): Promise<void> {
       h('p', { class: 'note' }, 'Header, footer, dan nomor halaman tampil penuh di berkas Word (.docx). Di layar ini ditampilkan sebagai pratinjau.'),
     ],
   });
+  backTo(keep);
   if (!res) return;
   const part: Partial<PageSetup> = {
     hdr: hdr.value.trim().slice(0, 300), ftr: ftr.value.trim().slice(0, 300),
@@ -118,9 +124,9 @@ export async function tableDialog(): Promise<void> {
     title: 'Sisipkan tabel', ok: 'Sisipkan',
     body: [field('Baris', rows), field('Kolom', cols), h('label', { class: 'chk' }, hd, 'Baris pertama sebagai judul')],
   });
+  backTo(keep);
   if (!res) return;
   const [r, c] = tableSize(rows.value, cols.value);
-  backTo(keep);
   insertHTML(tableHTML(r, c, hd.checked));
 }
 
@@ -131,6 +137,8 @@ export async function symbolDialog(): Promise<void> {
   const grid = h('div', { class: 'symgrid notr' }, ...SYMBOLS.map((s) =>
     h('button', { type: 'button', class: 'sym', onmousedown: (e: Event) => e.preventDefault(), onclick: (e: Event) => { insertText(s); (e.currentTarget as HTMLElement).focus(); } }, s)));
   await dialog({ title: 'Sisipkan simbol', body: grid, ok: null, cancel: 'Tutup' });
+  // After the last symbol put in, or where it was when none was.
+  backTo(ED.savedRange);
 }
 
 /** "Tanggal & waktu…": four forms of the current moment. */
@@ -159,6 +167,7 @@ export function wordStats(): { pages: number; words: number; chars: number; char
 }
 
 export async function wordCountDialog(): Promise<void> {
+  const keep = keepSel();
   const s = wordStats();
   const row = (k: string, v: number) => `<tr><td>${esc(k)}</td><td class="num">${fmtInt(v)}</td></tr>`;
   await dialog({
@@ -167,6 +176,7 @@ export async function wordCountDialog(): Promise<void> {
       + row('Karakter (dengan spasi)', s.charsSp) + row('Paragraf', s.paras)
       + (s.selWords !== null ? row('Kata di bagian yang dipilih', s.selWords) : '') + '</table>',
   });
+  backTo(keep);
 }
 
 

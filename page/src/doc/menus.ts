@@ -5,7 +5,7 @@ import { KEYHOOKS } from '../core/keys';
 import { newWindow } from '../core/claims';
 import { TOOLS } from '../core/tools';
 import { frame } from '../core/layout';
-import { ED, ex, setZoom, applyGuides } from './editor';
+import { ED, ex, setZoom, applyGuides, restoreSel } from './editor';
 import { runAct } from './actions';
 import { caseChange, lineSpacing, paraSpacing, firstIndent, listStyle, tableOfContents } from './commands';
 import { CASE_MENU } from '../core/edit';
@@ -58,10 +58,10 @@ export function docMenus(): BarMenu[] {
       item('Cari & ganti', () => openFind(false), 'Ctrl+F / Ctrl+H'),
     ] },
     { label: 'Tampilan', items: () => [
-      ...ZOOMS.map((z) => item('Perbesaran ' + Math.round(z * 100) + '%', () => setZoom(z), undefined, { on: Math.abs(ED.zoom - z) < 0.001 })),
+      ...ZOOMS.map((z) => item('Perbesaran ' + Math.round(z * 100) + '%', () => { setZoom(z); restoreSel(); }, undefined, { on: Math.abs(ED.zoom - z) < 0.001 })),
       '-',
-      item('Batas halaman (perkiraan)', () => { ED.pageEnds = !ED.pageEnds; applyGuides(); }, undefined, { on: ED.pageEnds }),
-      item('Garis bantu tabel tanpa garis', () => { ED.tableGuides = !ED.tableGuides; applyGuides(); }, undefined, { on: ED.tableGuides }),
+      item('Batas halaman (perkiraan)', () => { ED.pageEnds = !ED.pageEnds; applyGuides(); restoreSel(); }, undefined, { on: ED.pageEnds }),
+      item('Garis bantu tabel tanpa garis', () => { ED.tableGuides = !ED.tableGuides; applyGuides(); restoreSel(); }, undefined, { on: ED.tableGuides }),
     ] },
     { label: 'Sisipkan', items: () => [
       item('Gambar…', () => runAct('image')),

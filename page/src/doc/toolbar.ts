@@ -91,7 +91,7 @@ export function buildToolbar(el: HTMLElement): void {
     ...SIZES.map((s) => h('option', { value: String(s) }, String(s))));
   size.addEventListener('change', () => { if (size.value) setFontSize(+size.value); });
   const zoom = h('select', { class: 'tsel zm', title: 'Perbesaran' }, ...ZOOMS.map((z) => h('option', { value: String(z), selected: z === 1 }, Math.round(z * 100) + '%')));
-  zoom.addEventListener('change', () => setZoom(+zoom.value));
+  zoom.addEventListener('change', () => { setZoom(+zoom.value); restoreSel(); });
   const lsp = keepFocus(h('button', { type: 'button', class: 'tb', title: 'Spasi baris', ic: 'lsp', 'data-act': 'lsp' }));
   lsp.addEventListener('click', () => runAct('lsp'));
   const more = keepFocus(h('button', { type: 'button', class: 'tb', title: 'Alat tabel lainnya', ic: 'more' }));
