@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { clamp, clone, debounce, esc, range, uid } from '../../src/core/util';
+import { shownPath } from '../../src/core/paths';
 
 describe('util', () => {
   it('esc escapes the five HTML characters and nothing else', () => {
@@ -32,4 +33,12 @@ describe('util', () => {
     expect(range(3)).toEqual([0, 1, 2]);
     expect(range(2, 5)).toEqual([2, 3, 4]);
   });
+});
+
+describe('shownPath', () => {
+  it.each([
+    ['/home/ani/Laporan.docx', 'Laporan.docx', '/home/ani/Laporan.docx'],
+    ['bytes:%2Fhome%2Fani%2FLaporan-%FF.docx', 'Laporan-\ufffd.docx', 'Laporan-\ufffd.docx'],
+    ['content://media/12', 'Foto.png', 'Foto.png'],
+  ])('%s shows as %s', (path, name, shown) => expect(shownPath(path, name)).toBe(shown));
 });
