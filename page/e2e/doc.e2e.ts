@@ -452,7 +452,7 @@ const TESTS: DocTest[] = [
 
   ['moving the only picture out of a paragraph removes that paragraph; the left handle narrows', async (p) => {
     await setHTML(p, '<p>teks awal di sini</p><p><img alt="" style="width: 200px" src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="></p><p>akhir</p>');
-    await p.waitForTimeout(100);
+    await p.waitForFunction(() => (document.querySelector('.dpage img') as HTMLImageElement).complete);
     const img = await p.$('.dpage img');
     const b = (await img!.boundingBox())!;
     await p.mouse.move(b.x + b.width / 2, b.y + b.height / 2);

@@ -69,7 +69,13 @@ async function insertAndPoke(html: string, clean: boolean): Promise<number> {
       el.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
       if (el instanceof HTMLAnchorElement || el instanceof HTMLButtonElement) el.click();
     }
-    await new Promise((r) => setTimeout(r, 300));
+    // Every picture has loaded or failed: our listener runs after the element's own handler, so any
+    // handler the payload brought has had its turn.
+    await Promise.all([...box.querySelectorAll('img')].map((img) => new Promise((r) => {
+      img.addEventListener('load', r, { once: true });
+      img.addEventListener('error', r, { once: true });
+      if (img.complete) setTimeout(r, 0);
+    })));
     return w.__xss ?? 0;
   }, { html, clean });
 }

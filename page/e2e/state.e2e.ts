@@ -59,7 +59,8 @@ describe('browser mode', () => {
     await s.page.locator('.hq[data-go="doc"]').click();
     await s.page.locator('.dpage').click();
     await s.page.keyboard.type('ketikan baru');
-    await s.page.waitForTimeout(1200);
+    // The change has reached the autosave (the count follows it); leaving the page then writes at once.
+    await s.page.waitForFunction(() => /2 kata/.test(document.querySelector('.dcount')?.textContent ?? ''));
     expect((await readStorage(s.page))[KEY]).toBe(v4);
     await s.page.reload();
     await s.page.waitForFunction(() => window.__TULIMA_READY === true);
@@ -91,7 +92,12 @@ describe('browser mode', () => {
     await s.page.locator('.dpage').waitFor();
     await s.page.locator('.dpage').hover();
     for (const a of await s.page.locator('.dpage a, .dpage button').all()) await a.click({ force: true }).catch(() => {});
-    await s.page.waitForTimeout(500);
+    // Every picture has loaded or failed, and our listener ran after any handler of the element's own.
+    await s.page.evaluate(() => Promise.all([...document.querySelectorAll('img')].map((img) => new Promise((r) => {
+      img.addEventListener('load', r, { once: true });
+      img.addEventListener('error', r, { once: true });
+      if (img.complete) setTimeout(r, 0);
+    }))));
     expect(await s.page.evaluate(() => (window as { __xss?: number }).__xss ?? 0)).toBe(0);
     expect(await s.page.locator('.dpage script, .dpage iframe, .dpage object, .dpage svg, .dpage form, .dpage [onerror]').count()).toBe(0);
     expect(s.alerts.filter((a) => a !== 'beforeunload')).toEqual([]);

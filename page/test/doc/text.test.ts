@@ -50,13 +50,18 @@ describe('counts', () => {
 });
 
 describe('small tables', () => {
-  it('offers 69 symbols', () => expect(SYMBOLS).toHaveLength(69));
+  it('offers each symbol once, as one character, in the dialog\'s order', () => {
+    expect(SYMBOLS.join('')).toBe('©®™°±×÷≠≈≤≥∞√∑πΩµ½¼¾²³€£¥₹¢§¶†•…–—«»“”‘’→←↑↓↔⇒✓✗☐☑★☆♥☺☎✉✂♪∆∠∴αβγδθλσφ');
+    expect(SYMBOLS.every((c) => [...c].length === 1)).toBe(true);
+    expect(new Set(SYMBOLS).size).toBe(SYMBOLS.length);
+  });
   it('gives the four date forms', () => {
     expect(dateForms(new Date(2026, 11, 5, 14, 30))).toEqual(['5 Desember 2026', 'Sabtu, 5 Desember 2026', '5/12/2026', '14.30']);
   });
   it('writes line spacing with a decimal comma', () => expect(lspText(1.15)).toBe('Spasi baris 1,15'));
-  it('has 30 fonts with fallbacks and quotes names safely', () => {
-    expect(FONTS).toHaveLength(30);
+  it('gives every font a stack ending in a generic family, and quotes names safely', () => {
+    expect(new Set(FONTS.map(([n]) => n)).size).toBe(FONTS.length);
+    for (const [name] of FONTS) expect(fontCSS(name), name).toMatch(new RegExp(`^"${name}", (.+, )?(serif|sans-serif|monospace|cursive)$`));
     expect(fontCSS('Times New Roman')).toBe('"Times New Roman", "Liberation Serif", Tinos, Times, serif');
     expect(fontCSS('X";}<b>')).toBe('"Xb", sans-serif');
   });
