@@ -50,6 +50,31 @@ describe('browser mode', () => {
     expect(st.recent.map((x: { app: string; title: string }) => [x.app, x.title])).toEqual([['doc', 'Laporan']]);
   });
 
+  it('damaged stored work never stops the page: junk, a deep item and a duplicate id are read apart and kept aside', async () => {
+    const doc = (id: string, text: string) => ({ id, app: 'doc', title: '', at: Date.now(), data: { title: '', html: `<p>${text}</p>` } });
+    // Written as text: nested this deep, the test's own JSON writer would run out of stack.
+    const deep = '['.repeat(6000) + '"<p>x</p>"' + ']'.repeat(6000);
+    const text = JSON.stringify({ schema: 3, app: 'doc', recent: [
+      ...Array.from({ length: 100 }, (_, i) => ({ id: 'j' + i, app: 'doc', title: '', at: 1, data: { title: 'kosong', html: '<p></p>' } })),
+      { id: 'deep', app: 'doc', at: 1, data: { title: '', html: 'DEEP' } },
+      doc('sama', 'Surat pertama'), doc('sama', 'Surat kedua'), doc('lain', 'Surat ketiga'),
+    ] }).replace('"DEEP"', deep);
+    await openPage(s, { [KEY]: text });
+    await expect.poll(() => s.page.locator('.rrow').count()).toBe(3);
+    expect(s.errors).toEqual([]);
+    await expect.poll(() => s.page.locator('.toast').innerText()).toBe('Sebagian data tersimpan rusak dan disisihkan ke cadangan.');
+    const all = await readStorage(s.page);
+    expect(Object.entries(all).filter(([k]) => k.startsWith('tulima-v1-cadangan-rusak-')).map(([, v]) => v)).toEqual([text]);
+    // The two rows that shared an id are two items: removing one leaves the other.
+    const first = s.page.locator('.rrow', { hasText: 'Surat pertama' });
+    await first.locator('.rmore').click();
+    await s.page.locator('.menu').getByText('Hapus dari daftar').click();
+    await s.page.locator('.dlg [data-r="ok"]').click();
+    await expect.poll(() => s.page.locator('.rrow .rt b').allInnerTexts()).toEqual(['Surat kedua', 'Surat ketiga']);
+    await s.page.locator('.rrow', { hasText: 'Surat kedua' }).click();
+    await expect.poll(() => s.page.locator('.dpage').innerText()).toBe('Surat kedua');
+  });
+
   it('a schema-4 state shows the refusal and is never overwritten, edits and reloads included', async () => {
     const v4 = JSON.stringify({ schema: 4, recent: [{ id: 'x', app: 'doc', data: { html: '<p>masa depan</p>' } }] });
     await openPage(s, { [KEY]: v4 });

@@ -79,21 +79,22 @@ async function takePendingFiles(): Promise<void> {
 }
 
 /** Reads the stored list. What could not be read is kept aside first (a backup of the stored
- *  text) and reported; when even that fails, autosave stays off so nothing is overwritten. */
-async function takeList(loaded: { state: unknown; from: number; text: string }): Promise<void> {
+ *  text); when even that fails, autosave stays off so nothing is overwritten. Answers what to
+ *  tell the user once the home screen is there. */
+async function takeList(loaded: { state: unknown; from: number; text: string }): Promise<(() => void) | null> {
   const r = readList(loaded.state);
   setRecent(r.items);
   // The shell merges a change form into a list of the same schema only; after a migration the
   // stored list is older, so the migrated items must go out with the first write or be lost.
   if (loaded.from < SCHEMA) for (const it of RECENT) TOUCH.add(it.id);
-  if (!r.bad && !r.wrongShape) return;
+  if (!r.bad && !r.wrongShape) return null;
   try {
     await Store.backup(loaded.text, asideTag());
-    UI.toast(SET_ASIDE, 6000);
+    return () => UI.toast(SET_ASIDE, 6000);
   } catch (e) {
     console.error(e);
     blockPersist();
-    void UI.dialog({ title: LOAD_FAILED, body: SET_ASIDE + '\n\n' + LOAD_FAILED_NOTE, buttons: [GOT_IT] });
+    return () => { void UI.dialog({ title: LOAD_FAILED, body: SET_ASIDE + '\n\n' + LOAD_FAILED_NOTE, buttons: [GOT_IT] }); };
   }
 }
 
@@ -108,11 +109,13 @@ export async function start(): Promise<void> {
   const [, loaded] = await Promise.all([askAppInfo(), loadState()]);
   if (MOBILE) document.body.classList.add('mobile');
 
-  if (loaded && 'state' in loaded) await takeList(loaded);
+  let report: (() => void) | null = null;
+  if (loaded && 'state' in loaded) report = await takeList(loaded);
   else if (loaded) blockPersist();
 
   // Nothing changed yet: the first screen neither writes nor reads the store again.
   showHome({ quiet: true });
+  report?.();
   // Shown over the home screen, once the interface kit is in place.
   if (loaded && 'error' in loaded) {
     void UI.dialog({ title: LOAD_FAILED, body: loaded.error.message + '\n\n' + LOAD_FAILED_NOTE, buttons: [GOT_IT] });
