@@ -45,13 +45,14 @@ describe('outside titles are text', () => {
     const now = Date.now();
     const seed = stateWith(PAYLOADS.map((t, i) => ({ id: 'x' + i, app: 'doc' as const, at: now - i * 1000, data: docData(t, 'isi') })));
     const { page, ctx, errors } = await openPage(hs, { seed: { 'tulima-v1': seed, 'tlm-lang': 'en' } });
-    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tulima-v1')!).recent.map((x: { title: string }) => x.title));
-    // The titles as they survived cleaning are what must appear, character for character.
-    const titles: string[] = stored;
+    const rows = await page.$$eval('.rrow .rt b', (e) => e.map((x) => x.textContent));
+    // Opening each item and going home writes the list; the titles as they survived cleaning are what
+    // must appear, character for character.
+    for (let i = 0; i < 3; i++) await page.click(`.rrow[data-id="x${i}"]`).then(() => page.click('#homeBtn'));
+    const titles: string[] = await page.evaluate(() => JSON.parse(localStorage.getItem('tulima-v1')!).recent.map((x: { title: string }) => x.title));
     expect(titles.length).toBe(3);
     expect(titles.filter((t) => t.includes('<')).length).toBe(3);
-    expect(await page.$$eval('.rrow .rt b', (e) => e.map((x) => x.textContent))).toEqual(titles);
-    for (let i = 0; i < 3; i++) await page.click(`.rrow[data-id="x${i}"]`).then(() => page.click('#homeBtn'));
+    expect(rows).toEqual(titles);
     await page.click('.rrow[data-id="x0"]');
     expect(await page.$$eval('.ftab .ft-t', (e) => e.map((x) => x.textContent))).toEqual(titles);
     expect(await page.$$eval('.ftab .ft-t', (e) => e.map((x) => x.getAttribute('title')))).toEqual(titles);
