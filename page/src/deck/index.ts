@@ -1,0 +1,55 @@
+// The presentation tool: registration with the core and the public face of the deck.
+import { registerTool } from '../core/tools';
+import { registerRules } from '../core/sanitize';
+import { onToolShown, setTabState } from '../core/tabs';
+import { addRows } from '../core/i18n';
+import { S } from '../core/state';
+import { ROWS } from './i18n';
+import { DK, fitStage, openDeck, renderDeck } from './editor';
+import { mountDeck, showDeckStatus } from './view';
+import { endTxEdit } from './textedit';
+import { newHistory, type History } from './history';
+import { DECK_RULES } from './rules';
+import { blankDeck, type Deck } from './model';
+
+export { DECK_RULES } from './rules';
+export { blankDeck, isBlankDeck, deckTitle, deckText, THEMES, LAYOUTS, SW, SH, type Deck, type El, type DSlide } from './model';
+export { drawSlide, renderSlide } from './render';
+export { pictureData } from './media';
+export { addEl } from './commands';
+export { startShow, stopShow } from './show';
+
+let registered = false;
+
+/** Registers the presentation tool and its cleaning rules (once). */
+export function registerDeck(): void {
+  if (registered) return;
+  registered = true;
+  addRows(ROWS);
+  registerRules('deck', DECK_RULES);
+  registerTool({
+    app: 'deck',
+    blank: blankDeck,
+    apply(data) {
+      mountDeck();
+      openDeck(data as Deck);
+    },
+    commit: endTxEdit,
+    render() {
+      mountDeck();
+      if (S.deck) renderDeck();
+    },
+    resize: fitStage,
+  });
+  setTabState('deck', {
+    take: () => ({ h: DK.hist, view: null }),
+    give: (s) => { if (s.h && typeof s.h === 'object') DK.hist = s.h as History; else DK.hist = newHistory(); },
+  });
+  // The tool can come to the front with the blank data of start-up, never applied to the page.
+  onToolShown('deck', () => {
+    mountDeck();
+    if (S.deck && !DK.ui?.host.firstElementChild) openDeck(S.deck as Deck);
+    else renderDeck();
+    showDeckStatus();
+  });
+}
