@@ -16,13 +16,7 @@ import { intern } from './media';
 import { setAnim } from './anim';
 import { endTxEdit, focusedCell, startTxEdit, richText, hasTextSelection, styleSelection } from './textedit';
 import { fontCSS } from '../doc/fonts';
-
-export const NEED_SEL = 'Pilih objek di slide dulu';
-export const TOO_MANY_SLIDES = `Presentasi paling banyak ${MAX_SLIDES} slide`;
-export const TOO_MANY_ELS = `Satu slide paling banyak ${MAX_ELS} objek`;
-export const TOO_BIG_PICTURE = `Gambar terlalu besar (paling besar ${MAX_PICTURE_MB} MB)`;
-export const TOO_MANY_ROWS = `Tabel paling banyak ${MAX_ROWS} baris`;
-export const TOO_MANY_COLS = `Tabel paling banyak ${MAX_COLS} kolom`;
+import { NEED_SEL, TOO_BIG_PICTURE, TOO_MANY_COLS, TOO_MANY_ELS, TOO_MANY_ROWS, TOO_MANY_SLIDES } from './limits';
 
 /** The selected element, or a toast and null. */
 export function needSel(): El | null {

@@ -4,7 +4,8 @@ import { persistSoon } from '../core/persist';
 import { cleanHTML } from '../core/sanitize';
 import { toast } from '../core/ui';
 import { DK, curSlide, deckChanged, nodeOf, renderStage, renderThumbsSoon, step } from './editor';
-import { htmlShows, MAX_ROWS } from './model';
+import { htmlShows } from './model';
+import { TOO_MANY_ROWS } from './limits';
 import { insertRow } from './ops';
 
 /** Markup that shows nothing: only line breaks, empty paragraphs or white space. A list item is kept
@@ -136,7 +137,7 @@ function tableTab(back: boolean): void {
   let next = tds[i + (back ? -1 : 1)];
   if (!next && !back) {
     store();
-    if (!insertRow(tx.el, tx.el.cells!.length)) { toast(`Tabel paling banyak ${MAX_ROWS} baris`, 4000); return; }
+    if (!insertRow(tx.el, tx.el.cells!.length)) { toast(TOO_MANY_ROWS, 4000); return; }
     const r = tx.el.cells!.length - 1;
     endTxEdit();
     startTxEdit(tx.id, { r, c: 0 });
