@@ -5,6 +5,10 @@ import { afterAll, beforeAll, describe, it } from 'vitest';
 import path from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { buildDeckPage } from './deck-page';
+import { ROWS } from '../src/deck/i18n';
+import { ROWS as UI_ROWS } from '../src/core/i18n/rows-ui';
+import { ROWS as HOME_ROWS } from '../src/core/i18n/rows-home';
+import { ROWS as STATE_ROWS } from '../src/core/i18n-rows-state';
 
 type Handle = Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
 declare global { interface Window { __deck: Handle } }
@@ -220,6 +224,53 @@ const TESTS: DeckTest[] = [
     const d1 = await deckOf(p);
     ok(d1.slides[0].els.some((e: { id: string }) => e.id === pic.id), 'undo brings the picture back');
     ok(await p.evaluate((id) => (document.querySelector(`.dstage .de[data-id="${id}"] img`) as HTMLImageElement)?.naturalWidth > 0, pic.id), 'and it is drawn');
+  }],
+
+  ['pastes cascading copies, paints a format, and Tab in the last cell adds a row', async (p) => {
+    await load(p, slides([
+      { id: 'a', t: 'shape', shape: 'ellipse', x: 100, y: 100, w: 200, h: 200, html: '', fill: '#ff0000', sh: 1, fs: 30 },
+      { id: 'b', t: 'text', x: 500, y: 100, w: 300, h: 100, html: '<p>x</p>', b: 1, fill: '' },
+      { id: 'tb', t: 'tbl', x: 80, y: 380, w: 600, h: 92, cells: [['a', 'b'], ['c', 'd']] },
+    ]));
+    await p.click('.dstage .de[data-id="a"]');
+    await p.keyboard.press('Control+c');
+    for (let i = 0; i < 3; i++) await p.keyboard.press('Control+v');
+    const els = (await deckOf(p)).slides[0].els;
+    eq(els.slice(3).map((e: { x: number; y: number }) => [e.x, e.y]), [[120, 120], [140, 140], [160, 160]], 'copies at +20, +40, +60');
+    eq(new Set(els.map((e: { id: string }) => e.id)).size, 6, 'fresh ids');
+    await p.click('.dstage .de[data-id="a"]', { position: { x: 5, y: 5 } });
+    await p.click('.decktool [data-k="painter"]');
+    await p.click('.dstage .de[data-id="b"]');
+    const b = (await deckOf(p)).slides[0].els.find((e: { id: string }) => e.id === 'b');
+    eq([b.fill, b.sh, b.fs, b.b], ['#ff0000', 1, 30, 0], 'painted onto the text box');
+    ok(/Format diterapkan/.test(await toastText(p)), 'toast');
+    await p.dblclick('.dstage .de[data-id="tb"] tr:nth-child(2) td:nth-child(2)');
+    await p.keyboard.press('Tab');
+    await p.keyboard.type('baru');
+    await p.keyboard.press('Escape');
+    const t = (await deckOf(p)).slides[0].els.find((e: { id: string }) => e.id === 'tb');
+    eq([t.cells, t.h], [[['a', 'b'], ['c', 'd'], ['baru', '']], 138], 'a row below, typing goes on in it');
+  }],
+
+  ['shows every menu entry in English', async (p) => {
+    // Every label shown must be an English text of the tables (an Indonesian one without a row stays as it is).
+    const english = new Set([...STATE_ROWS, ...UI_ROWS, ...HOME_ROWS, ...ROWS].map((r) => r[1]));
+    const shown = (label: string) => english.has(label) || /^[\d\s.,:;/()×°—-]*$/.test(label);
+    await p.click('.flag[data-lang="en"]');
+    await p.click('.dstage .de:nth-child(1)');
+    const bad: string[] = [];
+    const bar = p.locator('.decktool .mbar .mb');
+    for (let i = 0; i < await bar.count(); i++) {
+      await bar.nth(i).click();
+      for (const label of await p.locator('.menu .ml').allTextContents()) if (!shown(label.trim())) bad.push(label);
+      await p.keyboard.press('Escape');
+    }
+    for (const title of await p.locator('.decktool .tbar [title]').evaluateAll((ns) => ns.map((n) => n.getAttribute('title')!))) {
+      if (!shown(title)) bad.push(title);
+    }
+    eq(bad, [], 'untranslated');
+    ok(/Slide 1 of 1 · Theme Paper/.test(await p.locator('#status-l').textContent() || ''), 'status line: ' + await p.locator('#status-l').textContent());
+    await p.click('.flag[data-lang="id"]');
   }],
 ];
 

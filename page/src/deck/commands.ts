@@ -281,12 +281,7 @@ export function cycleVAlign(): void {
   if (!el || (el.t !== 'text' && el.t !== 'shape')) return;
   const order = ['top', 'middle', 'bottom'] as const;
   const now = el.va ?? (el.t === 'shape' ? 'middle' : 'top');
-  setVAlign(order[(order.indexOf(now) + 1) % 3]);
-}
-
-export function setVAlign(va: 'top' | 'middle' | 'bottom'): void {
-  const el = needSel();
-  if (!el || (el.t !== 'text' && el.t !== 'shape')) return;
+  const va = order[(order.indexOf(now) + 1) % 3];
   step();
   el.va = va;
   deckChanged();

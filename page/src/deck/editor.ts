@@ -11,7 +11,7 @@ import { newHistory, record, travel, type History } from './history';
 import type { Painter } from './ops';
 
 /** Text editing under way: the element, its node on the stage and the editable part (text area or table). */
-export interface TxEdit { id: string; el: El; node: HTMLElement; area: HTMLElement }
+export interface TxEdit { id: string; el: El; node: HTMLElement; area: HTMLElement; before: string }
 
 export interface DeckUI {
   root: HTMLElement; thumbs: HTMLElement; side: HTMLElement; area: HTMLElement; frame: HTMLElement;

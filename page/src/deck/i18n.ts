@@ -153,6 +153,7 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['Garis tepi…', 'Outline…', 'Garis sempadan…'],
   ['Tanpa isian', 'No fill', 'Tiada isian'],
   ['Transparansi…', 'Transparency…', 'Ketelusan…'],
+  ['Teks rata atas / tengah / bawah', 'Text at top / middle / bottom', 'Teks di atas / tengah / bawah'],
   ['Teks rata atas', 'Text at top', 'Teks di atas'],
   ['Teks rata tengah', 'Text in the middle', 'Teks di tengah'],
   ['Teks rata bawah', 'Text at bottom', 'Teks di bawah'],

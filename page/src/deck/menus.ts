@@ -9,7 +9,7 @@ import { startShow } from './show';
 import { toggleNotes } from './view';
 import {
   addLine, addText, alignToSlide, arrange, bold, copySel, cutSel, delEl, delSlide, duplicateEl, dupSlide, painter, pasteEl,
-  pickPicture, pictureCmd, resetRotation, rotateBy, setLayout, setLineHeight, tableCmd, toggleHidden, toggleNoFill, toggleShadow, setVAlign,
+  pickPicture, pictureCmd, resetRotation, rotateBy, setLayout, setLineHeight, tableCmd, toggleHidden, toggleNoFill, toggleShadow, cycleVAlign,
   setTheme,
 } from './commands';
 import {
@@ -107,9 +107,7 @@ export function deckMenus(): BarMenu[] {
         item('Tanpa isian', toggleNoFill, undefined, { dis: el?.t !== 'shape', on: !!el?.nf }),
         item('Transparansi…', () => void transparencyDialog(), undefined, { dis: none }),
         '-',
-        item('Teks rata atas', () => setVAlign('top'), undefined, { dis: !textish }),
-        item('Teks rata tengah', () => setVAlign('middle'), undefined, { dis: !textish }),
-        item('Teks rata bawah', () => setVAlign('bottom'), undefined, { dis: !textish }),
+        item('Teks rata atas / tengah / bawah', cycleVAlign, undefined, { dis: !textish }),
         item('Spasi baris…', () => void lineSpacingDialog(setLineHeight), undefined, { dis: !textish }),
         '-',
         item('Putar 90° ke kanan', () => rotateBy(90), undefined, { dis: none || line }),

@@ -36,6 +36,19 @@ export function relayout(s: DSlide, key: string): El[] {
   return [...newOther, ...oldOther, ...newText, ...oldText.slice(newText.length)];
 }
 
+// ---- edited text ---------------------------------------------------------------------------
+
+/** Markup that shows nothing: only line breaks, empty paragraphs or white space. A list item is kept
+ *  (a layout's empty bullet list survives the edit). */
+export function editedHTML(html: string): string {
+  if (/<li[\s>]/i.test(html)) return html;
+  const rest = html.replace(/<br\s*\/?>|<\/?(?:p|div|span)(?:\s[^>]*)?>|&nbsp;|\u00a0|\s/gi, '');
+  return rest ? html : '';
+}
+
+/** A table cell that holds only line breaks and white space is stored empty. */
+export const cellHTML = (html: string): string => (html.replace(/<br\s*\/?>|&nbsp;|\u00a0|\s/gi, '') ? html : '');
+
 // ---- tables ---------------------------------------------------------------------------------
 
 export const rowsOf = (el: El): number => el.cells?.length ?? 0;

@@ -15,7 +15,7 @@ interface Show {
   d: Deck; i: number; step: number; digits: string; t0: number; presenter: boolean; pen: boolean; pause: '' | 'b' | 'w';
   root: HTMLElement; view: HTMLElement; count: HTMLElement; exit: HTMLElement; label: HTMLElement; panel: HTMLElement;
   time: HTMLElement; next: HTMLElement; notes: HTMLElement; cover: HTMLElement; ink: HTMLCanvasElement;
-  clock: ReturnType<typeof setInterval>; full: boolean; press: { x: number; y: number; target: EventTarget | null } | null;
+  clock: ReturnType<typeof setInterval>; press: { x: number; y: number; target: EventTarget | null } | null;
   drawing: boolean; last: [number, number] | null;
 }
 let SHOW: Show | null = null;
@@ -47,7 +47,7 @@ export function startShow(from: number, presenter: boolean): void {
   document.body.append(root);
   SHOW = {
     d, i, step: 0, digits: '', t0: Date.now(), presenter, pen: false, pause: '', root, view, count, exit, label, panel, time, next, notes, cover, ink,
-    clock: setInterval(tick, 1000), full: false, press: null, drawing: false, last: null,
+    clock: setInterval(tick, 1000), press: null, drawing: false, last: null,
   };
   DK.showing = true;
   window.addEventListener('keydown', onKey, true);
@@ -86,11 +86,20 @@ export function stopShow(): void {
   }
 }
 
+// Any change that leaves the show layer out of full screen ends the show. (A web view may report
+// the entry late, after the exit, so no entry is required to have been seen first.)
 function onFullscreen(): void {
   const s = SHOW;
   if (!s) return;
-  if (document.fullscreenElement === s.root) s.full = true;
-  else if (s.full) stopShow();
+  if (document.fullscreenElement !== s.root) stopShow();
+  else lockEscape();
+}
+
+/** Where the engine offers it (keyboard lock), Escape reaches the show in full screen, so it can turn
+ *  the pen off first; elsewhere the engine's own Escape leaves full screen, which ends the show. */
+function lockEscape(): void {
+  const kb = (navigator as Navigator & { keyboard?: { lock?(keys: string[]): Promise<void> } }).keyboard;
+  try { kb?.lock?.(['Escape'])?.catch(() => {}); } catch { /* not offered */ }
 }
 
 const pad2 = (n: number) => String(n).padStart(2, '0');

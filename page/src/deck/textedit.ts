@@ -4,20 +4,9 @@ import { persistSoon } from '../core/persist';
 import { cleanHTML } from '../core/sanitize';
 import { toast } from '../core/ui';
 import { DK, curSlide, deckChanged, nodeOf, renderStage, renderThumbsSoon, step } from './editor';
-import { htmlShows } from './model';
+import { htmlShows, MAX_ROWS } from './model';
 import { TOO_MANY_ROWS } from './limits';
-import { insertRow } from './ops';
-
-/** Markup that shows nothing: only line breaks, empty paragraphs or white space. A list item is kept
- *  (a layout's empty bullet list survives the edit). */
-export function editedHTML(html: string): string {
-  if (/<li[\s>]/i.test(html)) return html;
-  const rest = html.replace(/<br\s*\/?>|<\/?(?:p|div|span)(?:\s[^>]*)?>|&nbsp;|\u00a0|\s/gi, '');
-  return rest ? html : '';
-}
-
-/** A table cell that holds only line breaks and white space is stored empty. */
-const cellHTML = (html: string): string => (html.replace(/<br\s*\/?>|&nbsp;|\u00a0|\s/gi, '') ? html : '');
+import { cellHTML, editedHTML, insertRow } from './ops';
 
 const cellsOf = (table: HTMLTableElement): string[][] => [...table.rows].map((tr) => [...tr.cells].map((td) => cellHTML(td.innerHTML)));
 
@@ -69,7 +58,7 @@ export function startTxEdit(id: string, cell?: { r: number; c: number } | null):
   const area = el.t === 'tbl' ? node.querySelector<HTMLElement>('.dtb') : node.querySelector<HTMLElement>('.dtx');
   if (!area) return;
   node.classList.add('editing');
-  DK.tx = { id, el, node, area };
+  DK.tx = { id, el, node, area, before: JSON.stringify(el) };
   if (el.t === 'tbl') {
     const tds = [...(area as HTMLTableElement).querySelectorAll('td')];
     for (const td of tds) td.contentEditable = 'true';
@@ -99,6 +88,8 @@ export function endTxEdit(): void {
   tx.node.classList.remove('editing');
   DK.tx = null;
   if (tx.node.contains(document.activeElement)) (document.activeElement as HTMLElement).blur();
+  // An edit that changed nothing leaves no undo step and no change mark.
+  if (JSON.stringify(tx.el) === tx.before) { DK.hist.undo.pop(); renderStage(); return; }
   deckChanged();
 }
 
@@ -136,11 +127,13 @@ function tableTab(back: boolean): void {
   const i = at ? at.r * table.rows[0].cells.length + at.c : -1;
   let next = tds[i + (back ? -1 : 1)];
   if (!next && !back) {
-    store();
-    if (!insertRow(tx.el, tx.el.cells!.length)) { toast(TOO_MANY_ROWS, 4000); return; }
-    const r = tx.el.cells!.length - 1;
+    const { el, id } = tx;
     endTxEdit();
-    startTxEdit(tx.id, { r, c: 0 });
+    if ((el.cells?.length ?? 0) >= MAX_ROWS) { toast(TOO_MANY_ROWS, 4000); return; }
+    step();
+    insertRow(el, el.cells!.length);
+    deckChanged();
+    startTxEdit(id, { r: el.cells!.length - 1, c: 0 });
     return;
   }
   if (!next) next = tds[0];

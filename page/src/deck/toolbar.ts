@@ -122,6 +122,7 @@ export function buildToolbar(el: HTMLElement): void {
     for (const [k, v] of [['alL', 'left'], ['alC', 'center'], ['alR', 'right'], ['alJ', 'justify']] as const) buttons.get(k)?.classList.toggle('on', !!e && al === v);
     buttons.get('b')?.classList.toggle('on', !!e && !DK.tx && !!e.b);
     buttons.get('painter')?.classList.toggle('on', !!DK.painter);
+    DK.ui?.root.classList.toggle('painting', !!DK.painter);
     buttons.get('anim')?.classList.toggle('on', !!e?.an);
     const fs = e && e.t !== 'img' && e.t !== 'line' ? e.fs ?? (e.t === 'tbl' ? 18 : 24) : undefined;
     if (fs && !size.querySelector(`option[value="${fs}"]`)) sizes(fs);

@@ -7,7 +7,7 @@ import { shapePath, shapeOf } from '../../src/deck/shapes';
 import { aligned, lineEnd, moved, resized, rotation } from '../../src/deck/geom';
 import { animSeq, moveAnim, setAnim } from '../../src/deck/anim';
 import { jumpTo, startAt, stepShow } from '../../src/deck/showlogic';
-import { copySlide, deleteRow, insertCol, insertRow, moveSlide, newTable, relayout, applyStyle, takeStyle } from '../../src/deck/ops';
+import { copySlide, deleteRow, insertCol, insertRow, moveSlide, newTable, relayout, applyStyle, takeStyle, editedHTML, cellHTML } from '../../src/deck/ops';
 import { adoptMedia, intern, pictureData, resetMedia, syncMedia } from '../../src/deck/media';
 import { newHistory, record, snapshot, travel } from '../../src/deck/history';
 
@@ -347,5 +347,20 @@ describe('media table', () => {
     expect(b.m).toBe(c.m);
     expect('src' in b).toBe(false);
     expect(Object.keys(d.media!)).toHaveLength(2);
+  });
+});
+
+describe('text when editing ends', () => {
+  it.each<[string, string]>([
+    ['<p><br></p>', ''],
+    ['<div> </div><br>&nbsp;', ''],
+    ['<p><span style="color: red"></span></p>', ''],
+    ['<ul><li><br></li></ul>', '<ul><li><br></li></ul>'],
+    ['<p>a</p>', '<p>a</p>'],
+    ['<p><img src="data:image/png;base64,AA"></p>', '<p><img src="data:image/png;base64,AA"></p>'],
+  ])('%s → %s', (html, out) => expect(editedHTML(html)).toBe(out));
+  it('stores a table cell of only line breaks as empty', () => {
+    expect(cellHTML('<br>&nbsp; ')).toBe('');
+    expect(cellHTML('<b>x</b>')).toBe('<b>x</b>');
   });
 });
