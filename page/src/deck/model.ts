@@ -182,13 +182,3 @@ export function deckTitle(d: unknown): string {
   const own = isObj(d) ? String(d.title ?? '').trim() : '';
   return own ? own.slice(0, 80) : deckText(d);
 }
-
-/** The name of an element in lists: "Gambar", "Garis", "Tabel", else its text, else the shape's name or "Kotak teks". */
-export function elName(el: El, shapeName: (k: string) => string): string {
-  if (el.t === 'img') return 'Gambar';
-  if (el.t === 'line') return 'Garis';
-  if (el.t === 'tbl') return 'Tabel';
-  const t = elText(el);
-  if (t) return t.slice(0, 40);
-  return el.t === 'shape' ? shapeName(el.shape ?? 'rect') : 'Kotak teks';
-}

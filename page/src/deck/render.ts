@@ -105,7 +105,7 @@ function tableNode(el: El, t: Theme, node: HTMLElement): void {
   const rows = el.cells ?? [['']];
   rows.forEach((row, r) => {
     const tr = tb.insertRow();
-    if (hdr && r === 0) { tr.className = 'dhd'; tr.style.background = head; tr.style.color = textOn(head); }
+    if (hdr && r === 0) { tr.className = 'dthd'; tr.style.background = head; tr.style.color = textOn(head); }
     else if (band && (hdr ? r >= 2 && r % 2 === 0 : r % 2 === 1)) tr.style.background = tint(head, 0.16);
     for (const c of row) {
       const td = tr.insertCell();

@@ -20,9 +20,6 @@ interface Show {
 }
 let SHOW: Show | null = null;
 
-/** True while the slideshow runs. */
-export const showRunning = (): boolean => !!SHOW;
-
 const ease = 'ease-in-out';
 const FLY = 'cubic-bezier(0.2, 0.8, 0.3, 1)';
 

@@ -69,7 +69,7 @@ function onDown(e: PointerEvent): void {
     step();
     const k = hd.dataset.h!;
     drag = { mode: k === 'rot' ? 'rotate' : k === 'p1' || k === 'p2' ? 'end' : 'resize', hd: k, x0: e.clientX, y0: e.clientY, el: cur, start: { ...cur }, moved: true, wasSel: true, cell: null };
-    capture(e);
+    capture();
     return;
   }
   const node = t.closest?.('.de') as HTMLElement | null;
@@ -90,14 +90,13 @@ function onDown(e: PointerEvent): void {
   const cur = selEl();
   if (!cur) return;
   drag = { mode: 'move', hd: '', x0: e.clientX, y0: e.clientY, el: cur, start: { ...cur }, moved: false, wasSel, cell: cellAt(e) };
-  capture(e);
+  capture();
 }
 
-function capture(e: PointerEvent): void {
+function capture(): void {
   window.addEventListener('pointermove', onMove);
   window.addEventListener('pointerup', onUp);
   window.addEventListener('pointercancel', onUp);
-  void e;
 }
 
 function onMove(e: PointerEvent): void {

@@ -68,12 +68,6 @@ function drawThumbs(): void {
 }
 setThumbs(drawThumbs);
 
-/** Forgets what the thumbnails show (another deck, a theme or language change). */
-export function resetThumbs(): void {
-  drawnKey.length = 0;
-  DK.ui?.thumbs.querySelectorAll(':scope > .dth').forEach((n) => n.remove());
-}
-
 // ---- pointer: choose, menu, drag to reorder ------------------------------------------------------
 
 let press: { i: number; x: number; y: number; dragging: boolean; target: number } | null = null;
