@@ -2,6 +2,7 @@
 // thumbnail list complete (pictures decoded), switching slides, the longest frame while dragging an
 // element, one undo, and the autosave size against the pictures' own size. The 3-slide sample deck
 // is measured in the same run as the baseline. Prints figures; never fails.
+import { loadavg } from 'node:os';
 import { buildHarness, launch } from './deck-harness.mjs';
 
 const SLIDES = 200, PICTURES = 40, SWITCHES = 40, RUNS = 5;
@@ -171,7 +172,7 @@ try {
     const save = await autosave(page);
     rows.push({ which, opens, sw, drag, un, save });
   }
-  console.log(`presentation (Chromium headless; ${SLIDES} slides, ${PICTURES} pictures of ${(picBytes / 1e6).toFixed(1)} MB in all; medians of ${RUNS} opens and 3 drags)`);
+  console.log(`presentation (Chromium headless; ${SLIDES} slides, ${PICTURES} pictures of ${(picBytes / 1e6).toFixed(1)} MB in all; medians of ${RUNS} opens and 3 drags; load average ${loadavg()[0].toFixed(1)})`);
   console.log('(to the next frame; in brackets the page\'s own work: script, style and layout)');
   console.log('deck             open→first slide  thumbnails done  switch median / longest         drag: longest frame (move)  undo median      undo step  autosaved item (pictures)');
   for (const r of rows) {

@@ -145,6 +145,33 @@ const TESTS: DeckTest[] = [
     eq((await deckOf(p)).cur, 1, 'the editor shows the last slide shown');
   }],
 
+  ['the show jumps by typed number, draws with the pen and takes Escape for the pen first', async (p) => {
+    await load(p, slides(...Array.from({ length: 10 }, (_, i) => [text(`<p>${i + 1}</p>`)])));
+    await p.keyboard.press('F5');
+    await p.waitForSelector('.dshow');
+    for (const k of ['1', '2', 'Enter']) await p.keyboard.press(k);
+    eq(await p.locator('.dsh-count').textContent(), '10 / 10', 'typed 12 goes to the last slide');
+    await p.keyboard.press('Home');
+    for (const k of ['3', 'x', 'Enter']) await p.keyboard.press(k);
+    eq(await p.locator('.dsh-count').textContent(), '2 / 10', 'another key clears the number; Enter then steps on');
+    await p.keyboard.press('Home');
+    await p.keyboard.press('d');
+    ok(/Pena aktif/.test(await p.locator('.dshow .toast').textContent() || ''), 'the pen message shows inside the show');
+    await drag(p, { x: 300, y: 300 }, { x: 600, y: 400 });
+    const inked = () => p.evaluate(() => {
+      const c = document.querySelector('.dsh-ink') as HTMLCanvasElement;
+      return c.getContext('2d')!.getImageData(0, 0, c.width, c.height).data.some((v, i) => i % 4 === 3 && v > 0);
+    });
+    eq([await inked(), await p.locator('.dsh-count').textContent()], [true, '1 / 10'], 'the pen draws and does not step');
+    await p.keyboard.press('e');
+    eq(await inked(), false, 'E wipes the ink');
+    await p.keyboard.press('Escape');
+    eq(await p.locator('.dshow').count(), 1, 'the first Escape only turns the pen off');
+    await p.keyboard.press('Escape');
+    await p.waitForSelector('.dshow', { state: 'detached' });
+    eq(await p.locator('body > .toast').count(), 1, 'the message box is back in the page');
+  }],
+
   ['the presenter view shows the notes, the next slide and the time', async (p) => {
     const d = slides([text('<p>Satu</p>')], [text('<p>Dua</p>')], [text('<p>Tiga</p>')]);
     d.slides[0].notes = 'Sapa hadirin\ndulu';

@@ -10,7 +10,8 @@ export interface History { undo: string[]; redo: string[] }
 export const newHistory = (): History => ({ undo: [], redo: [] });
 
 export function snapshot(d: Deck): string {
-  return JSON.stringify(d, function (k, v) { return this === d && OUTSIDE.has(k) ? undefined : v; });
+  // A shallow copy without those members: no replacer runs over every value of the tree.
+  return JSON.stringify({ ...d, media: undefined, title: undefined, file: undefined });
 }
 
 /** Puts a snapshot back into the deck object itself (others hold it), keeping title and file. */

@@ -74,6 +74,8 @@ export function stopShow(): void {
   window.removeEventListener('resize', layout);
   document.removeEventListener('fullscreenchange', onFullscreen);
   if (document.fullscreenElement) void document.exitFullscreen?.().catch(() => {});
+  const t = s.root.querySelector('.toast');
+  if (t) document.body.append(t);
   s.root.remove();
   if (S.deck === s.d) {
     s.d.cur = Math.min(s.i, s.d.slides.length - 1);
@@ -235,6 +237,9 @@ function setPen(on: boolean): void {
   s.pen = on;
   s.root.classList.toggle('pen', on);
   toast(on ? 'Pena aktif: coret di layar. D untuk mematikan, E untuk menghapus coretan.' : 'Pena mati', 2200);
+  // Only the show layer is drawn in full screen: the message shows inside it.
+  const t = document.querySelector('.toast');
+  if (t && t.parentElement !== s.root) s.root.append(t);
 }
 
 function wipeInk(): void {
