@@ -124,9 +124,11 @@ export function toggleHidden(): void {
 
 export function setLayout(key: string): void {
   endTxEdit();
-  step();
   const s = curSlide();
-  s.els = relayout(s, key);
+  const els = relayout(s, key);
+  if (els.length > MAX_ELS) { toast(TOO_MANY_ELS, 4000); return; }
+  step();
+  s.els = els;
   DK.sel = null;
   deckChanged();
 }

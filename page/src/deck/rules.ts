@@ -6,9 +6,9 @@ import { ANIM_KEYS, MAX_COLS, MAX_ELS, MAX_ROWS, MAX_SLIDES, THEMES, TRANS_KEYS,
 import { isShapeKey } from './shapes';
 import { idIn } from './media';
 
-const MEDIA_MAX = 2000;
+// As many pictures as the editor can place: nothing it made is ever cut on reading.
+const MEDIA_MAX = MAX_SLIDES * MAX_ELS;
 const MEDIA_ID = /^[A-Za-z0-9_-]{1,40}$/;
-const NOTES_MAX = 100_000;
 
 /** A font name: quotes, backslashes, angle brackets, semicolons and braces removed, cut to 60. */
 const font: Rule<string> = (v) => {
@@ -99,7 +99,7 @@ const SLIDE: (media: Record<string, string>) => Table = (media) => ({
     }
     return out;
   },
-  notes: (v) => TEXT(v, NOTES_MAX),
+  notes: (v) => TEXT(v, Infinity),
   tr: R.oneOf(TRANS_KEYS),
   hid: R.flag,
 });
