@@ -1,52 +1,10 @@
-// The deck's data hooks: blank data, the blank test, a title from the content, the sample.
-// The deck editor arrives later; until it has cleaning rules, stored decks pass through as they are.
-import type { DeckData, Element, Slide } from '../core/state';
+// The deck's data hooks: cleaning rules, blank data, the blank test, a title from the content, the sample.
+import type { DeckData } from '../core/state';
 import type { ToolData } from '../core/tools';
-import { isObj } from '../core/guards';
-import { plain } from '../core/items';
 import { uid } from '../core/util';
+import { DECK_RULES } from './rules';
+import { blankDeck, deckTitle, isBlankDeck } from './model';
 
-function textBox(x: number, y: number, w: number, h: number, fs: number, b: 0 | 1, al: string, ph: string): Element {
-  return { id: uid(), t: 'text', x, y, w, h, html: '', fs, b, al, ph, fill: '' };
-}
-
-/** A slide of the "title" layout: no background, empty notes. */
-export function titleSlide(): Slide {
-  return {
-    bg: null,
-    els: [
-      textBox(80, 160, 800, 130, 58, 1, 'center', 'Judul presentasi'),
-      textBox(80, 300, 800, 70, 26, 0, 'center', 'Subjudul'),
-    ],
-    notes: '',
-  };
-}
-
-function elText(el: Record<string, unknown>): string {
-  if (Array.isArray(el.cells)) return plain(el.cells.map((r) => (Array.isArray(r) ? r.filter((x) => typeof x === 'string').join(' ') : '')).join(' '));
-  return plain(el.html);
-}
-
-const elsOf = (s: unknown): unknown[] => (isObj(s) && Array.isArray(s.els) ? s.els : []);
-
-/** At most one slide, no speaker notes, and no picture, table or element with text. */
-function blankDeck(d: DeckData): boolean {
-  const slides = Array.isArray(d.slides) ? d.slides : [];
-  return slides.length <= 1 && slides.every((s) =>
-    !(isObj(s) && s.notes) &&
-    elsOf(s).every((el) => isObj(el) && el.t !== 'img' && el.t !== 'tbl' && !elText(el)));
-}
-
-/** The first text of an element, slides and elements in order. */
-function firstText(d: DeckData): string {
-  for (const s of Array.isArray(d.slides) ? d.slides : []) {
-    for (const el of elsOf(s)) {
-      const t = isObj(el) ? elText(el) : '';
-      if (t) return t;
-    }
-  }
-  return '';
-}
 
 /** The "Lihat contoh" deck: three slides for the residents' meeting. */
 const box = (x: number, y: number, w: number, hh: number, html: string, more: Record<string, unknown> = {}) =>
@@ -89,8 +47,9 @@ function sampleDeck(): DeckData {
 }
 
 export const DECK_DATA: ToolData<'deck'> = {
-  blank: () => ({ title: '', theme: 0, cur: 0, slides: [titleSlide()] }),
-  isBlank: blankDeck,
-  title: firstText,
+  rules: DECK_RULES,
+  blank: () => blankDeck() as unknown as DeckData,
+  isBlank: isBlankDeck,
+  title: deckTitle,
   sample: sampleDeck,
 };

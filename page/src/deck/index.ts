@@ -1,12 +1,53 @@
-// The presentation tool: for now its data hooks (the editor comes later).
+// The presentation tool: registration with the core and the public face of the deck.
 import { registerTool } from '../core/tools';
+import { onToolShown, setTabState } from '../core/tabs';
+import { addRows } from '../core/i18n';
+import { S } from '../core/state';
+import { ROWS } from './i18n';
+import { DK, fitStage, openDeck, renderDeck } from './editor';
+import { mountDeck, showDeckStatus } from './view';
+import { endTxEdit } from './textedit';
+import { newHistory, type History } from './history';
 import { DECK_DATA } from './data';
+import type { Deck } from './model';
+
+export { DECK_RULES } from './rules';
+export { blankDeck, isBlankDeck, deckTitle, deckText, THEMES, LAYOUTS, SW, SH, type Deck, type El, type DSlide } from './model';
+export { drawSlide, renderSlide } from './render';
+export { pictureData } from './media';
+export { addEl } from './commands';
+export { startShow, stopShow } from './show';
 
 let registered = false;
 
-/** Registers the deck's data with the core (once). */
+/** Registers the presentation tool with its data hooks (once). */
 export function registerDeck(): void {
   if (registered) return;
   registered = true;
-  registerTool({ app: 'deck', ...DECK_DATA });
+  addRows(ROWS);
+  registerTool({
+    app: 'deck',
+    ...DECK_DATA,
+    apply(data) {
+      mountDeck();
+      openDeck(data as Deck);
+    },
+    commit: endTxEdit,
+    render() {
+      mountDeck();
+      if (S.deck) renderDeck();
+    },
+    resize: fitStage,
+  });
+  setTabState('deck', {
+    take: () => ({ h: DK.hist, view: null }),
+    give: (s) => { if (s.h && typeof s.h === 'object') DK.hist = s.h as History; else DK.hist = newHistory(); },
+  });
+  // The tool can come to the front with the blank data of start-up, never applied to the page.
+  onToolShown('deck', () => {
+    mountDeck();
+    if (S.deck && !DK.ui?.host.firstElementChild) openDeck(S.deck as Deck);
+    else renderDeck();
+    showDeckStatus();
+  });
 }

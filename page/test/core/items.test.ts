@@ -48,7 +48,9 @@ describe('isBlank', () => {
     ['formatting only', 'sheet', sheet({ '0,0': { v: '', s: { b: 1 } } as never }), true],
     ['a value', 'sheet', sheet({ '4,2': { v: '0' } }), false],
     ['a picture', 'sheet', sheet({}, { imgs: [{ src: 'data:image/png;base64,AA' }] }), false],
-    ['one empty slide', 'deck', deck([{ bg: null, notes: '', els: [textEl(''), { id: 'l', t: 'line' }, textEl('', 'shape')] }]), true],
+    ['one slide of empty placeholders', 'deck', deck([{ bg: null, notes: '', els: [textEl(''), textEl('')] }]), true],
+    // A line or a shape is work the user drew, even without text.
+    ['a line and an empty shape', 'deck', deck([{ bg: null, notes: '', els: [textEl(''), { id: 'l', t: 'line' }, textEl('', 'shape')] }]), false],
     ['two slides', 'deck', deck([{ els: [], notes: '' }, { els: [], notes: '' }]), false],
     ['speaker notes', 'deck', deck([{ els: [], notes: 'n' }]), false],
     ['text in a shape', 'deck', deck([{ els: [textEl('<p>Hi</p>', 'shape')], notes: '' }]), false],
