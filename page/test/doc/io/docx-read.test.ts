@@ -189,7 +189,7 @@ describe('DOCX tables', () => {
       [tc('', '<w:vMerge/>'), tc('3')],
       [tc('lebar', '<w:gridSpan w:val="2"/>')],
     ]), { styles });
-    const m = d.querySelector('td') as HTMLElement;
+    const m = d.querySelector('td') as HTMLTableCellElement;
     expect([m.rowSpan, m.style.backgroundColor, m.style.verticalAlign]).toEqual([3, 'rgb(255, 238, 0)', 'middle']);
     expect(texts(d, 'tr').join('|')).toBe('m1|2|3|lebar');
     expect((d.querySelector('td[colspan="2"]') as HTMLElement).textContent).toBe('lebar');
@@ -211,7 +211,7 @@ describe('DOCX page setup, header and footer', () => {
   const refs = '<w:headerReference w:type="default" r:id="rH"/><w:footerReference w:type="default" r:id="rF"/>';
   const hf = (hdr: string, ftr: string) => ({
     rels: { rH: ['header', 'header1.xml'], rF: ['footer', 'footer1.xml'] } as Record<string, [string, string]>,
-    parts: { 'word/header1.xml': part('hdr', hdr), 'word/footer1.xml': part('ftr', ftr) },
+    parts: { 'word/header1.xml': part('hdr', hdr), 'word/footer1.xml': part('ftr', ftr) } as Record<string, string | Uint8Array>,
   });
   const field = (instr: string, shown: string) => `<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> ${instr} </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>${r(shown)}<w:r><w:fldChar w:fldCharType="end"/></w:r>`;
 
@@ -243,7 +243,7 @@ describe('DOCX page setup, header and footer', () => {
       + '<wp:extent cx="7560000" cy="1080000"/><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed="rI"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>';
     const k = hf(p(anchor), p(r('')));
     k.parts['word/_rels/header1.xml.rels'] = '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rI" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/kop.png"/></Relationships>';
-    (k.parts as Record<string, string | Uint8Array>)['word/media/kop.png'] = PNG_1PX;
+    k.parts['word/media/kop.png'] = PNG_1PX;
     const { ps } = await open(p(r('x')) + sect(refs + '<w:pgSz w:w="11906" w:h="16838"/>'), k);
     expect(ps.deco).toHaveLength(1);
     expect(ps.deco![0]).toMatchObject({ x: 0, y: 0, w: 210, h: 30 });
