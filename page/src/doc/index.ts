@@ -5,6 +5,8 @@ import { onToolShown } from '../core/tabs';
 import { addRows } from '../core/i18n';
 import { S } from '../core/state';
 import { ROWS } from './i18n';
+import { IO_ROWS } from './io/i18n';
+import { DOC_FORMATS } from './io/formats';
 import { applyDoc, syncDoc, ED, updDocTb } from './editor';
 import { mountDoc, showDocStatus } from './view';
 import type { DocData } from '../core/state';
@@ -16,6 +18,7 @@ export { docMenus, DOCHOST } from './menus';
 export { FONTS, fontCSS } from './fonts';
 export { DPAPER, DPS0 } from './paper';
 export { tblGrid } from './table';
+export { importDocFile, DOC_EXTS, type Imported } from './io/import';
 
 let registered = false;
 
@@ -24,8 +27,10 @@ export function registerDoc(): void {
   if (registered) return;
   registered = true;
   addRows(ROWS);
+  addRows(IO_ROWS);
   registerTool({
     app: 'doc',
+    formats: DOC_FORMATS,
     apply(data: DocData) {
       mountDoc();
       applyDoc(data);
