@@ -2,7 +2,7 @@
 // into the document's HTML. Pictures are written as tokens while walking and filled in once their parts are read.
 import { fontCSS } from '../fonts';
 import { kid, kids, wa, ra, val, num, isOn, NS, type Rel } from './xml';
-import { StyleTable, runFmt, type RunFmt, type NumLevel, type StyleDef } from './docx-styles';
+import { StyleTable, runFmt, type RunFmt, type NumDef, type StyleDef } from './docx-styles';
 import { ListStack, listKind } from './lists';
 import { escHTML, textHTML, twipPt, lineHeight, hexColor, emuPx } from './units';
 
@@ -15,7 +15,7 @@ export interface PicRef { target: string; w: number | null; cls: string }
 
 export interface BodyCtx {
   styles: StyleTable;
-  numbering: Map<string, Map<number, NumLevel>>;
+  numbering: Map<string, NumDef>;
   rels: Map<string, Rel>;
   pics: PicRef[];
 }
@@ -91,6 +91,9 @@ export function wrapRun(f: RunFmt, base: RunFmt, inner: string): string {
 const ALIGN: Record<string, string> = { center: 'center', right: 'right', end: 'right', both: 'justify', distribute: 'justify' };
 
 export class BodyReader {
+  /** Number levels met so far: a restarting number restarts only where it is first used. */
+  private readonly started = new Set<string>();
+
   constructor(private readonly c: BodyCtx) {}
 
   /** Walks block-level children of the body (or of a cell) into `o`. */
@@ -134,9 +137,9 @@ export class BodyReader {
     const styleNum = S.pProp(null, chain, 'numPr');
     const numId = val(ownNum, 'numId') ?? val(styleNum, 'numId');
     const ilvl = Math.min(8, Math.max(0, Number(val(ownNum, 'ilvl') ?? val(styleNum, 'ilvl') ?? 0) || 0));
-    let levels = numId && numId !== '0' ? this.c.numbering.get(numId) : undefined;
+    let def = numId && numId !== '0' ? this.c.numbering.get(numId) : undefined;
     // A level that shows no number (outline numbering of headings) does not make a list.
-    if (levels?.get(ilvl)?.fmt === 'none') levels = undefined;
+    if (def?.levels.get(ilvl)?.fmt === 'none') def = undefined;
 
     const css: string[] = [];
     const jc = ALIGN[wa(S.pProp(pPr, chain, 'jc'), 'val') ?? ''];
@@ -149,7 +152,7 @@ export class BodyReader {
       const rule = wa(sp, 'lineRule');
       if (!rule || rule === 'auto') { const lh = lineHeight(line); if (lh !== null) css.push('line-height:' + lh); }
     }
-    if (!levels) {
+    if (!def) {
       const ind = kid(pPr, 'ind');
       if (ind) {
         const left = num(ind, 'left') || num(ind, 'start'), first = num(ind, 'firstLine'), hang = num(ind, 'hanging');
@@ -169,10 +172,12 @@ export class BodyReader {
 
     if (isOn(S.pProp(pPr, chain, 'pageBreakBefore'))) { o.lists.closeAll(); o.html.push(PB); o.blocks += 2; }
 
-    if (levels) {
-      const lv = levels.get(ilvl) ?? { fmt: 'decimal', text: '', start: 1 };
+    if (def) {
+      const lv = def.levels.get(ilvl) ?? { fmt: 'decimal', text: '', start: 1 };
       const k = listKind(lv.fmt, lv.text, ilvl);
-      o.lists.item({ tag: k.tag, level: ilvl, key: numId!, type: k.type, start: lv.start }, escHTML(css.filter((c) => !c.startsWith('margin-left') && !c.startsWith('text-indent')).join(';')), content);
+      const first = !this.started.has(numId + ':' + ilvl);
+      this.started.add(numId + ':' + ilvl);
+      o.lists.item({ tag: k.tag, level: ilvl, key: def.abs, type: k.type, start: lv.start, restart: first && def.restart.has(ilvl) }, escHTML(css.filter((c) => !c.startsWith('margin-left') && !c.startsWith('text-indent')).join(';')), content);
       o.blocks += 2;
       return;
     }

@@ -119,12 +119,15 @@ export function runFmt(sets: readonly (Element | null | undefined)[], base: RunF
 /** One level of a numbering definition. */
 export interface NumLevel { fmt: string; text: string; start: number }
 
+/** A number: the abstract definition it counts in, its levels, and the levels it restarts (`w:startOverride`). */
+export interface NumDef { abs: string; levels: Map<number, NumLevel>; restart: Set<number> }
+
 /**
- * Number id → level → format, text and start value. A number's level overrides (`w:lvlOverride` with its
- * `w:startOverride` or a whole `w:lvl`) replace the abstract definition's, so restarted lists keep their start.
+ * Number id → its definition. Numbers pointing at the same abstract definition count on together, as Word
+ * counts them; a level override (`w:startOverride`, or a whole `w:lvl`) starts that level again at its value.
  */
-export function readNumbering(doc: Document | null, styles: StyleTable): Map<string, Map<number, NumLevel>> {
-  const out = new Map<string, Map<number, NumLevel>>();
+export function readNumbering(doc: Document | null, styles: StyleTable): Map<string, NumDef> {
+  const out = new Map<string, NumDef>();
   if (!doc) return out;
   const root = doc.documentElement;
   const levelsOf = (el: Element | null): Map<number, NumLevel> => {
@@ -142,29 +145,31 @@ export function readNumbering(doc: Document | null, styles: StyleTable): Map<str
   const nums = new Map<string, Element>();
   for (const n of kids(root, 'num')) { const id = wa(n, 'numId'); if (id !== null) nums.set(id, n); }
   // An abstract definition may only point at a numbering style, whose own number holds the levels.
-  const abstractLevels = (id: string | null, hops = 0): Map<number, NumLevel> => {
+  const resolve = (id: string | null, hops = 0): string | null => {
     const a = id === null ? undefined : abstracts.get(id);
-    if (!a) return new Map();
+    if (!a) return null;
     const link = val(a, 'numStyleLink');
     if (link && hops < 3 && !kids(a, 'lvl').length) {
       const st = styles.byId.get(link);
       const nid = val(kid(st?.pPr, 'numPr'), 'numId');
       const n = nid ? nums.get(nid) : undefined;
-      if (n) return abstractLevels(val(n, 'abstractNumId'), hops + 1);
+      if (n) return resolve(val(n, 'abstractNumId'), hops + 1) ?? id;
     }
-    return levelsOf(a);
+    return id;
   };
   for (const [id, n] of nums) {
-    const levels = abstractLevels(val(n, 'abstractNumId'));
+    const abs = resolve(val(n, 'abstractNumId'));
+    const levels = abs === null ? new Map<number, NumLevel>() : levelsOf(abstracts.get(abs)!);
+    const restart = new Set<number>();
     for (const o of kids(n, 'lvlOverride')) {
       const il = num(o, 'ilvl');
       if (!(il >= 0 && il <= 8)) continue;
       const whole = levelsOf(o).get(il);
-      if (whole) levels.set(il, whole);
+      if (whole) { levels.set(il, whole); restart.add(il); }
       const st = num(kid(o, 'startOverride'), 'val');
-      if (Number.isFinite(st) && st >= 0) levels.set(il, { ...(levels.get(il) ?? { fmt: 'decimal', text: '' }), start: st });
+      if (Number.isFinite(st) && st >= 0) { levels.set(il, { ...(levels.get(il) ?? { fmt: 'decimal', text: '' }), start: st }); restart.add(il); }
     }
-    out.set(id, levels);
+    out.set(id, { abs: abs ?? 'n' + id, levels, restart });
   }
   return out;
 }

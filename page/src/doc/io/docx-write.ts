@@ -31,9 +31,13 @@ class Writer {
   private readonly textW: number;
 
   constructor(readonly page: HTMLElement, readonly ps: PageSetup) {
+    // Rendered sizes are divided by the zoom of the paper, found from the page's layout width.
     const r = page.getBoundingClientRect();
-    this.scale = page.offsetWidth ? r.width / page.offsetWidth : 1;
-    this.pageLeft = r.left / (this.scale || 1) + (parseFloat(getComputedStyle(page).paddingLeft) || 0);
+    const cs = getComputedStyle(page);
+    const px = (v: string) => parseFloat(v) || 0;
+    const layoutW = px(cs.width) + (cs.boxSizing === 'border-box' ? 0 : px(cs.paddingLeft) + px(cs.paddingRight) + px(cs.borderLeftWidth) + px(cs.borderRightWidth));
+    this.scale = layoutW > 0 && r.width > 0 ? r.width / layoutW : 1;
+    this.pageLeft = r.left / this.scale + px(cs.borderLeftWidth) + px(cs.paddingLeft);
     const [w] = paperMM(ps);
     this.textW = Math.round((w - ps.ml - ps.mr) * 56.7);
   }
@@ -126,7 +130,7 @@ class Writer {
     const ti = el.style?.textIndent ? lengthTwips(el.style.textIndent) : null;
     if (ti !== null && ti !== 0) xml += ti > 0 ? `<w:ind w:firstLine="${ti}"/>` : `<w:ind w:hanging="${-ti}"/>`;
     else if (!numPr && !cell && !isPage && style !== 'Quote') {
-      const left = el.getBoundingClientRect().left / (this.scale || 1) - this.pageLeft;
+      const left = el.getBoundingClientRect().left / this.scale - this.pageLeft;
       if (left > 4) xml += `<w:ind w:left="${Math.round(left * 15)}"/>`;
     }
     const al = getComputedStyle(el).textAlign;
@@ -204,14 +208,19 @@ class Writer {
     if (hit !== undefined) return hit;
     const cs = getComputedStyle(el);
     let strike = false, under = false, sub = false, sup = false, bg: string | null = null;
+    let size = parseFloat(cs.fontSize) || 16;
     for (let a: Element | null = el; a && a !== this.page; a = a.parentElement) {
       const tag = a.tagName;
       const ad = a === el ? cs : getComputedStyle(a);
       const deco = ad.textDecorationLine || ad.textDecoration || '';
       if (tag === 'S' || tag === 'STRIKE' || tag === 'DEL' || deco.includes('line-through')) strike = true;
       if (tag === 'U' || deco.includes('underline')) under = true;
-      if (tag === 'SUB') sub = true;
-      if (tag === 'SUP') sup = true;
+      if (tag === 'SUB' || tag === 'SUP') {
+        if (tag === 'SUB') sub = true; else sup = true;
+        // The script is drawn smaller than the text it belongs to; Word wants the text's size.
+        const around = a.parentElement ? parseFloat(getComputedStyle(a.parentElement).fontSize) : NaN;
+        if (around > 0) size = around;
+      }
       if (isBlock(a) || tag === 'TD' || tag === 'TH') break;
       if (!bg) bg = rgbHex(ad.backgroundColor);
     }
@@ -225,7 +234,7 @@ class Writer {
     if (strike) x += '<w:strike/>';
     const color = rgbHex(cs.color);
     if (color && color !== PAGE_INK) x += `<w:color w:val="${color}"/>`;
-    const hp = halfPoints(parseFloat(cs.fontSize) || 16, sub || sup);
+    const hp = halfPoints(size, false);
     x += `<w:sz w:val="${hp}"/><w:szCs w:val="${hp}"/>`;
     if (under) x += '<w:u w:val="single"/>';
     if (bg) x += `<w:shd w:val="clear" w:color="auto" w:fill="${bg}"/>`;
@@ -256,7 +265,7 @@ class Writer {
     this.media.push(['word/media/' + file, data.bytes]);
     const rid = this.rel('image', 'media/' + file);
     const r = img.getBoundingClientRect();
-    let w = r.width / (this.scale || 1), h = r.height / (this.scale || 1);
+    let w = r.width / this.scale, h = r.height / this.scale;
     if (!(w > 0 && h > 0)) { w = img.naturalWidth; h = img.naturalHeight; }
     if (!(w > 0 && h > 0)) { w = 300; h = 200; }
     if (w > 604) { h = (h * 604) / w; w = 604; }
@@ -291,7 +300,7 @@ class Writer {
     const g = tblGrid(t);
     const n = Math.max(1, g.ncol);
     const px: (number | null)[] = Array.from({ length: n }, () => null);
-    for (const [cell, p] of g.pos) if (p.cs === 1 && px[p.c] === null) px[p.c] = cell.getBoundingClientRect().width / (this.scale || 1);
+    for (const [cell, p] of g.pos) if (p.cs === 1 && px[p.c] === null) px[p.c] = cell.getBoundingClientRect().width / this.scale;
     const known = px.filter((v): v is number => v !== null && v > 0);
     const avg = known.length ? known.reduce((a, b) => a + b, 0) / known.length : 1;
     const widths0 = px.map((v) => (v && v > 0 ? v : avg));
@@ -335,6 +344,8 @@ class Writer {
   // ---- package --------------------------------------------------------------------------------
 
   async package(title: string): Promise<Uint8Array> {
+    // Sizes are read from the layout: pictures still decoding would measure as nothing.
+    await Promise.all(Array.from(this.page.querySelectorAll('img'), (i) => (i.complete ? null : i.decode().catch(() => {}))));
     const body = this.blocks(this.page, false);
     if (!body.length) body.push(EMPTY_P);
     const ps = this.ps;

@@ -11,6 +11,8 @@ export interface ListItem {
   type: string;
   /** The level's first number (the file's start value, 1 when it names none). */
   start: number;
+  /** Count this level of the numbering from its start again (a restarted list). */
+  restart?: boolean;
 }
 
 interface Open { tag: 'ul' | 'ol'; level: number; key: string }
@@ -42,9 +44,10 @@ export class ListStack {
   item(it: ListItem, liStyle: string, content: string): void {
     const o = this.open;
     while (o.length && o[o.length - 1].level > it.level) this.closeOne();
+    if (it.restart) this.counts.get(it.key)?.splice(it.level);
     const top = o[o.length - 1];
     if (top && top.level === it.level) {
-      if (top.tag !== it.tag || (it.tag === 'ol' && it.level === 0 && top.key !== it.key)) {
+      if (top.tag !== it.tag || (it.tag === 'ol' && ((it.level === 0 && top.key !== it.key) || it.restart))) {
         this.closeOne();
         this.openList(it);
       } else {

@@ -25,7 +25,8 @@ async function open(body: string, extra: Omit<Parameters<typeof docx>[0], 'body'
 // Files made by an independent program: structure and page setup each must come through.
 describe('DOCX fixtures made with LibreOffice', () => {
   type Check = [selector: string, texts: string[]];
-  const cases: [file: string, checks: Check[], ps: Partial<PageSetup>, more?: (d: HTMLElement) => void][] = [
+  type Case = [file: string, checks: Check[], ps: Partial<PageSetup>, more?: (d: HTMLElement) => void];
+  const cases: Case[] = [
     ['judul-daftar.docx', [
       ['h1', ['Laporan Kegiatan Sekolah']], ['h2', ['Tujuan']],
       ['b', ['sangat penting']], ['i', ['seluruh warga']], ['u', ['orang tua']],
@@ -55,6 +56,13 @@ describe('DOCX fixtures made with LibreOffice', () => {
     ['kop-halaman.docx', [['p', ['Halaman pertama.', 'Isi laporan ada di sini.']]],
       { hdr: 'Dinas Pendidikan Kota Contoh', ha: 'center', ftr: '', pn: 'fr', pnf: 'hn', pn1: 1 }],
     ['mendatar.docx', [['p', ['Halaman mendatar untuk tabel lebar.']]], { sz: 'A4', or: 'l', mt: 20, mb: 20, ml: 30, mr: 15 }],
+    // Written by our own writer, then opened and saved again by LibreOffice: what it kept is what it understood.
+    ...(['tulima-tulis.docx', 'tulima-tulis-lo.docx'].map((f) => [f, [
+      ['h1', ['Laporan Tahunan']], ['h2', ['Bab Satu']], ['h3', ['Penutup']], ['b', ['tebal', 'A', 'B', 'C']],
+      ['ol[start="4"][style*="lower-roman"] > li', ['empat', 'lima']], ['ul > li > ul > li', ['anak']],
+      ['td[rowspan="2"]', ['gabung']], ['tr', ['ABC', '1gabung3', '46']],
+    ], { sz: 'F4', or: 'l', mt: 30, mb: 20, ml: 40, mr: 30, hdr: 'Dinas Pendidikan', ftr: 'Rahasia', ha: 'left', pn: 'fr', pnf: 'hn', pn1: 1 },
+    (d: HTMLElement) => expect(d.querySelectorAll('img').length).toBe(1)] as Case)),
   ];
   it.each(cases)('%s', async (file, checks, ps, more) => {
     const res = await importDocFile(file, fixture(file));
@@ -142,14 +150,18 @@ describe('DOCX paragraphs and runs', () => {
 describe('DOCX lists', () => {
   const num = (id: number, abs: number, over = '') => `<w:num w:numId="${id}"><w:abstractNumId w:val="${abs}"/>${over}</w:num>`;
   const abs = (id: number, fmt: string, start = 1) => `<w:abstractNum w:abstractNumId="${id}"><w:lvl w:ilvl="0"><w:start w:val="${start}"/><w:numFmt w:val="${fmt}"/><w:lvlText w:val="%1."/></w:lvl><w:lvl w:ilvl="1"><w:numFmt w:val="bullet"/></w:lvl></w:abstractNum>`;
-  const NUMBERING = abs(0, 'decimal') + abs(1, 'bullet') + abs(2, 'upperRoman', 5) + abs(3, 'none')
-    + num(1, 0) + num(2, 0) + num(3, 1) + num(4, 1) + num(5, 2) + num(6, 2, '<w:lvlOverride w:ilvl="0"><w:startOverride w:val="2"/></w:lvlOverride>') + num(7, 3);
+  const NUMBERING = abs(0, 'decimal') + abs(1, 'bullet') + abs(2, 'upperRoman', 5) + abs(3, 'none') + abs(4, 'decimal')
+    + num(1, 0) + num(2, 0) + num(3, 1) + num(4, 1) + num(5, 2) + num(6, 2, '<w:lvlOverride w:ilvl="0"><w:startOverride w:val="2"/></w:lvlOverride>') + num(7, 3) + num(8, 4)
+    + num(9, 0, '<w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride>');
   const li = (text: string, id: number, lvl = 0) => p(r(text), `<w:numPr><w:ilvl w:val="${lvl}"/><w:numId w:val="${id}"/></w:numPr>`);
   const shape = (html: string) => html.replace(/ style="[^"]*"/g, '');
 
   it.each([
     ['continues after an interruption', li('a', 1) + li('b', 1) + p(r('x')) + li('c', 1), '<ol><li>a</li><li>b</li></ol><p>x</p><ol start="3"><li>c</li></ol>'],
-    ['another number id at level 0 starts a new list', li('a', 1) + li('b', 2), '<ol><li>a</li></ol><ol><li>b</li></ol>'],
+    ['a number of another definition at level 0 starts a new list', li('a', 1) + li('b', 8), '<ol><li>a</li></ol><ol><li>b</li></ol>'],
+    ['a number of the same definition counts on', li('a', 1) + p(r('x')) + li('b', 2), '<ol><li>a</li></ol><p>x</p><ol start="2"><li>b</li></ol>'],
+    ['a restarting number of the same definition starts again', li('a', 1) + li('b', 1) + li('c', 9) + li('d', 9), '<ol><li>a</li><li>b</li></ol><ol><li>c</li><li>d</li></ol>'],
+    ['a start override, then the plain number of its definition counts on', li('a', 6) + li('b', 5), '<ol start="2"><li>a</li><li>b</li></ol>'],
     ['a bullet of another number id continues the bullets', li('a', 3) + li('b', 4), '<ul><li>a</li><li>b</li></ul>'],
     ['nested levels open inside the item', li('a', 1) + li('b', 1, 1) + li('c', 1), '<ol><li>a<ul><li>b</li></ul></li><li>c</li></ol>'],
     ['the level start value is kept', li('a', 5) + li('b', 5), '<ol start="5"><li>a</li><li>b</li></ol>'],

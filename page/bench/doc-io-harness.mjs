@@ -1,0 +1,78 @@
+// Test page for document import and export: the real start-up with the document tool registered, a file input
+// that sends the chosen file through the import entry point into the editor (as the open flow will), the
+// Word 97 reader's worker built and handed to the page, and a handle (`window.__io`) on the modules.
+// Used by the document import/export end-to-end tests and the import/export benchmark.
+import { build } from 'esbuild';
+import { mkdtemp, writeFile, readFile, rm } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createHash } from 'node:crypto';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.join(here, '..');
+const WORKER = path.join(root, 'src/doc/io/doc-worker.ts');
+
+const ENTRY = `
+import { start } from './src/core/start';
+import { openItem } from './src/core/tabs';
+import { S } from './src/core/state';
+import { registerDoc } from './src/doc/index';
+import * as editor from './src/doc/editor';
+import { TOOLS } from './src/core/tools';
+import { importDocFile } from './src/doc/io/import';
+import { buildDocx } from './src/doc/io/docx-write';
+import mammoth from 'mammoth';
+registerDoc();
+const input = document.createElement('input');
+input.type = 'file';
+input.id = 'docFile';
+input.hidden = true;
+document.body.append(input);
+input.addEventListener('change', async () => {
+  const f = input.files[0];
+  window.__opened = null;
+  try {
+    const r = await importDocFile(f.name, new Uint8Array(await f.arrayBuffer()));
+    Object.assign(S.doc, { html: r.html, ps: r.ps, title: r.title });
+    editor.applyDoc(S.doc);
+    window.__opened = { ok: true, ps: r.ps, title: r.title, notes: r.notes || [] };
+  } catch (e) {
+    window.__opened = { ok: false, error: 'Berkas tidak bisa dibuka: ' + f.name, cause: String(e && e.message || e) };
+  }
+});
+window.__io = { editor, S, TOOLS, importDocFile, buildDocx, mammoth, ready: start().then(() => openItem('doc', null)) };
+`;
+
+async function bundle(opts) {
+  const out = await build({ bundle: true, write: false, format: 'iife', target: ['chrome110'], outdir: 'out', logLevel: 'error',
+    loader: { '.css': 'css' }, define: { __TULIMA_VERSION__: '"test"', 'process.env.NODE_ENV': '"production"', ...(opts.define || {}) }, ...opts.build });
+  let js = '', css = '';
+  for (const f of out.outputFiles) { if (f.path.endsWith('.js')) js += f.text; else css += f.text; }
+  return { js, css };
+}
+
+/** The Word 97 reader's worker as one script, or null before it exists. */
+export async function docWorkerSource() {
+  if (!existsSync(WORKER)) return null;
+  return (await bundle({ build: { entryPoints: [WORKER] } })).js;
+}
+
+/** Builds the page into a temporary folder; returns its file URL and a cleanup. */
+export async function buildIoHarness() {
+  const worker = await docWorkerSource();
+  let { js, css } = await bundle({
+    build: { stdin: { contents: ENTRY, resolveDir: root, loader: 'ts', sourcefile: 'doc-io-harness.ts' } },
+    define: worker ? { __TULIMA_DOC_WORKER__: JSON.stringify(worker) } : {},
+  });
+  js = js.replace(/<\/(script)/gi, '<\\/$1');
+  const tpl = await readFile(path.join(root, 'src', 'index.html'), 'utf8');
+  const hash = `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
+  const html = tpl.replace('%SCRIPT_HASH%', hash).replace('<!--STYLE-->', () => `<style>${css}</style>`)
+    .replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
+  const dir = await mkdtemp(path.join(tmpdir(), 'tulima-docio-'));
+  const file = path.join(dir, 'index.html');
+  await writeFile(file, html);
+  return { url: 'file://' + file, dir, cleanup: () => rm(dir, { recursive: true, force: true }) };
+}
