@@ -2,13 +2,13 @@
 // into the document's HTML. Pictures are written as tokens while walking and filled in once their parts are read.
 import { fontCSS } from '../fonts';
 import { kid, kids, wa, ra, val, num, isOn, NS, type Rel } from './xml';
-import { StyleTable, runFmt, type RunFmt, type NumDef, type StyleDef } from './docx-styles';
+import { StyleTable, runFmt, type NumDef, type StyleDef } from './docx-styles';
+import { fmtKey, isBlack, wrapRun, PB, type RunFmt } from './runs';
 import { ListStack, listKind } from './lists';
 import { escHTML, textHTML, twipPt, lineHeight, hexColor, emuPx } from './units';
 
 /** Deepest nesting of tables in cells, and of inline containers, walked as structure. */
 const MAX_NEST = 16;
-export const PB = '<div class="pb" contenteditable="false"></div>';
 
 /** A picture waiting for its part: relationship target, width in px, float class. */
 export interface PicRef { target: string; w: number | null; cls: string }
@@ -64,28 +64,6 @@ class Runs {
     this.flush();
     return this.parts.join('');
   }
-}
-
-const fmtKey = (f: RunFmt): string =>
-  `${f.b ? 1 : 0}${f.i ? 1 : 0}${f.u ? 1 : 0}${f.s ? 1 : 0}${f.caps ? 1 : 0}|${f.color ?? ''}|${f.sz ?? ''}|${f.font ?? ''}|${f.bg ?? ''}|${f.va ?? ''}`;
-
-const isBlack = (c: string | undefined): boolean => !c || c.toLowerCase() === '#000000';
-
-/** A run's HTML: `b` (unless the paragraph is bold already), `i`, `u`, `s`, `sup`/`sub`, then a span for the rest. */
-export function wrapRun(f: RunFmt, base: RunFmt, inner: string): string {
-  let h = inner;
-  if (f.b && !base.b) h = '<b>' + h + '</b>';
-  if (f.i) h = '<i>' + h + '</i>';
-  if (f.u) h = '<u>' + h + '</u>';
-  if (f.s) h = '<s>' + h + '</s>';
-  if (f.va) h = `<${f.va}>${h}</${f.va}>`;
-  const css: string[] = [];
-  if (!isBlack(f.color)) css.push('color:' + f.color);
-  if (f.sz && f.sz !== base.sz) css.push(`font-size:${f.sz}pt`);
-  if (f.font && f.font !== base.font) css.push('font-family:' + fontCSS(f.font));
-  if (f.bg) css.push('background-color:' + f.bg);
-  if (f.caps) css.push('text-transform:uppercase');
-  return css.length ? `<span style="${escHTML(css.join(';'))}">${h}</span>` : h;
 }
 
 const ALIGN: Record<string, string> = { center: 'center', right: 'right', end: 'right', both: 'justify', distribute: 'justify' };
@@ -144,14 +122,12 @@ export class BodyReader {
     const css: string[] = [];
     const jc = ALIGN[wa(S.pProp(pPr, chain, 'jc'), 'val') ?? ''];
     if (jc) css.push('text-align:' + jc);
-    const sp = S.pProp(pPr, chain, 'spacing');
-    if (sp) {
-      const after = num(sp, 'after'), before = num(sp, 'before'), line = num(sp, 'line');
-      if (after >= 0) css.push(`margin-bottom:${twipPt(after)}pt`);
-      if (before > 0) css.push(`margin-top:${twipPt(before)}pt`);
-      const rule = wa(sp, 'lineRule');
-      if (!rule || rule === 'auto') { const lh = lineHeight(line); if (lh !== null) css.push('line-height:' + lh); }
-    }
+    const sp = (a: string): string | null => S.pAttr(pPr, chain, 'spacing', a);
+    const after = Number(sp('after') ?? NaN), before = Number(sp('before') ?? NaN), line = Number(sp('line') ?? NaN);
+    if (after >= 0) css.push(`margin-bottom:${twipPt(after)}pt`);
+    if (before > 0) css.push(`margin-top:${twipPt(before)}pt`);
+    const rule = sp('lineRule');
+    if (!rule || rule === 'auto') { const lh = lineHeight(line); if (lh !== null) css.push('line-height:' + lh); }
     if (!def) {
       const ind = kid(pPr, 'ind');
       if (ind) {

@@ -2,6 +2,9 @@
 // run formats from property sets, and the numbering definitions.
 import { kid, kids, wa, val, isOn, num, desc } from './xml';
 import { hexColor, HIGHLIGHT } from './units';
+import type { RunFmt } from './runs';
+
+export type { RunFmt };
 
 export interface StyleDef {
   id: string;
@@ -14,11 +17,6 @@ export interface StyleDef {
   tblPr: Element | null;
 }
 
-/** A run's format. Sizes in points. */
-export interface RunFmt {
-  b?: boolean; i?: boolean; u?: boolean; s?: boolean; caps?: boolean;
-  color?: string; sz?: number; font?: string; bg?: string; va?: 'sup' | 'sub';
-}
 
 const CHAIN_MAX = 10;
 
@@ -76,6 +74,18 @@ export class StyleTable {
     for (let i = chain.length - 1; i >= 0; i--) {
       const c = kid(chain[i].pPr, local);
       if (c) return c;
+    }
+    return null;
+  }
+
+  /** An attribute of a paragraph property, taken where it is set: the paragraph's own element, else the
+   *  nearest style that sets it (a paragraph's spacing may set only its line and keep its style's space after). */
+  pAttr(own: Element | null, chain: StyleDef[], local: string, attr: string): string | null {
+    const v = wa(kid(own, local), attr);
+    if (v !== null) return v;
+    for (let i = chain.length - 1; i >= 0; i--) {
+      const c = wa(kid(chain[i].pPr, local), attr);
+      if (c !== null) return c;
     }
     return null;
   }
