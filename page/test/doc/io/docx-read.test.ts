@@ -42,11 +42,11 @@ describe('DOCX fixtures made with LibreOffice', () => {
       expect(ps.find((e) => e.textContent!.includes('1,15'))!.style.lineHeight).toBe('1.38');
       expect(d.querySelector('h1')!.closest('ol,ul')).toBeNull();
     }],
-    ['tabel.docx', [['td[colspan="2"]', ['Nama siswa']], ['td[rowspan="2"]', ['Kelas 5']], ['table:first-of-type > tbody > tr', ['Nama siswaNilai', 'Kelas 5Ani90', 'Budi85']], ['td table td', ['Dalam']]],
+    ['tabel.docx', [['td[colspan="2"]', ['Nama siswa']], ['td[rowspan="2"]', ['Kelas 5']], [':scope > table:first-of-type > tbody > tr', ['Nama siswaNilai', 'Kelas 5Ani90', 'Budi85']], ['td table td', ['Dalam']]],
       { ml: 25, mr: 25 }, (d) => {
         expect(d.querySelector('table')!.classList.contains('nob')).toBe(false);
         expect((d.querySelector('td[style*="background"]') as HTMLElement).style.backgroundColor).toBe('rgb(255, 204, 0)');
-        expect(texts(d, 'table:first-of-type col').length).toBe(3);
+        expect(texts(d, ':scope > table:first-of-type col').length).toBe(3);
       }],
     ['gambar.docx', [['p', ['Foto kegiatan:', '', 'Sesudah gambar.']]], {}, (d) => {
       const img = d.querySelector('img')!;
