@@ -3,6 +3,7 @@
 import type { Deco } from '../paper';
 import type { ReadResult } from './docx-read';
 import { parseDoc, DocError, type DocParsed } from './doc/parse';
+import type { WorkerReply } from './doc/reply';
 import { imgTag } from './doc/story';
 import { renderWatermark } from './watermark';
 import { roundDeco } from './docx-deco';
@@ -21,7 +22,6 @@ export interface DocWorker {
   postMessage(m: unknown, t?: Transferable[]): void;
   terminate(): void;
 }
-export type WorkerReply = { ok: DocParsed } | { error: string; known: boolean };
 
 let spawnOverride: (() => DocWorker) | null | undefined;
 
