@@ -25,6 +25,10 @@ import { importDocFile } from './src/doc/io/import';
 import { buildDocx } from './src/doc/io/docx-write';
 import mammoth from 'mammoth';
 registerDoc();
+// Counts the workers the page starts (the Word 97 reader runs in one).
+window.__workers = 0;
+const PageWorker = window.Worker;
+window.Worker = class extends PageWorker { constructor(...a) { super(...a); window.__workers++; } };
 const input = document.createElement('input');
 input.type = 'file';
 input.id = 'docFile';

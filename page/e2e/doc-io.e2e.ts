@@ -242,6 +242,42 @@ describe('opening files through a file input', () => {
     await page.close();
   });
 
+  it('opens a Word 97 file through its worker', async () => {
+    const { page, errors } = await fresh();
+    await page.setInputFiles('#docFile', path.join(FIX, 'tabel.doc'));
+    await page.waitForFunction(() => window.__opened !== null);
+    expect(await page.evaluate(() => window.__opened)).toMatchObject({ ok: true, title: 'tabel', ps: { sz: 'A4', ml: 25 } });
+    expect(await page.evaluate(() => (window as unknown as { __workers: number }).__workers)).toBe(1);
+    expect(await page.$eval('.dpage td[colspan="2"]', (e) => e.textContent)).toBe('Nama siswa');
+    expect(await page.$eval('.dpage td[rowspan="2"]', (e) => e.textContent)).toBe('Kelas 5');
+    // A Word 2007 file named .doc is refused with the file's name, and the page keeps what it showed.
+    const before = await page.$eval('.dpage', (e) => e.innerHTML);
+    await page.setInputFiles('#docFile', { name: 'salah.doc', mimeType: 'application/msword', buffer: await readFile(path.join(FIX, 'mendatar.docx')) });
+    await page.waitForFunction(() => window.__opened !== null);
+    expect(await page.evaluate(() => window.__opened)).toMatchObject({ ok: false, error: 'Berkas tidak bisa dibuka: salah.doc', cause: 'bukan dokumen Word 97–2003' });
+    expect(await page.$eval('.dpage', (e) => e.innerHTML)).toBe(before);
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it('draws the same watermark from a DOC and a DOCX made by another program', async () => {
+    const { page } = await fresh();
+    const marks = [];
+    for (const f of ['tanda-air.doc', 'tanda-air.docx']) {
+      const bytes = Array.from(await readFile(path.join(FIX, f)));
+      marks.push(await page.evaluate(async ([name, b]) => (await window.__io.importDocFile(name, Uint8Array.from(b))).ps.deco, [f, bytes] as const));
+    }
+    const centre = (d: Handle) => [d.x + d.w / 2, d.y + d.h / 2];
+    for (const m of marks) {
+      expect(m).toHaveLength(1);
+      expect(m[0].src).toMatch(/^data:image\/png;base64,/);
+    }
+    const [a, b] = [centre(marks[0][0]), centre(marks[1][0])];
+    expect(Math.abs(a[0] - b[0])).toBeLessThan(3);
+    expect(Math.abs(a[1] - b[1])).toBeLessThan(3);
+    await page.close();
+  });
+
   it('draws a text watermark of the header as a decoration centred on its shape', async () => {
     const { page } = await fresh();
     const z = new JSZip();

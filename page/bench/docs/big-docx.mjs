@@ -31,7 +31,7 @@ const run = (t, extra = '') => `<w:r w:rsidRPr="00A1B2C3">${rPr(extra)}<w:t xml:
 const para = (runs, pPr = '') => `<w:p w:rsidR="00D4E5F6" w:rsidRDefault="00D4E5F6"><w:pPr>${pPr}<w:spacing w:after="160" w:line="276" w:lineRule="auto"/><w:jc w:val="both"/></w:pPr>${runs}</w:p>`;
 
 /** The package as bytes, and what it holds (for checking the readers' answers). */
-export async function bigDocx(pages = 100) {
+export async function bigDocx(pages = 100, picture = [320, 200]) {
   const rnd = rng(11);
   const word = () => WORDS[Math.floor(rnd() * WORDS.length)];
   const sentence = (n) => Array.from({ length: n }, word).join(' ');
@@ -59,7 +59,7 @@ export async function bigDocx(pages = 100) {
     if (p % 4 === 1) {
       pictures++;
       const n = media.length + 1;
-      media.push(png(320, 200, n));
+      media.push(png(picture[0], picture[1], n));
       body.push(`<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="3048000" cy="1905000"/><wp:docPr id="${n}" name="Gambar ${n}"/>`
         + `<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic><pic:nvPicPr><pic:cNvPr id="${n}" name="image${n}.png"/><pic:cNvPicPr/></pic:nvPicPr>`
         + `<pic:blipFill><a:blip r:embed="rIdImg${n}"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="3048000" cy="1905000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>`);

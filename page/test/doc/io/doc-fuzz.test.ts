@@ -7,10 +7,12 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Worker as NodeWorker } from 'node:worker_threads';
 import { runDocParse, useDocWorker, DOC_TOO_SLOW, type DocWorker } from '../../../src/doc/io/doc-run';
+import type { WorkerReply } from '../../../src/doc/io/doc/reply';
 import { fixture, rebuild, fibAt, type Streams } from './doc-kit';
 
 const LIMIT = 2000;
 let dir = '', script = '';
+let pooled: () => DocWorker;
 beforeAll(async () => {
   dir = await mkdtemp(path.join(tmpdir(), 'tulima-docfuzz-'));
   const out = await build({
@@ -25,11 +27,11 @@ beforeAll(async () => {
   await writeFile(script, out.outputFiles[0].text);
   // One node worker serves case after case; it is stopped for real when the runner gives up on it.
   let idle: NodeWorker | null = null;
-  useDocWorker(() => {
+  pooled = () => {
     const w = idle ?? new NodeWorker(script);
     idle = null;
     let answered = false;
-    const onMessage = (data: never) => { answered = true; a.onmessage?.({ data }); };
+    const onMessage = (data: WorkerReply) => { answered = true; a.onmessage?.({ data }); };
     const onError = (e: unknown) => a.onerror?.(e);
     const a: DocWorker = {
       onmessage: null, onerror: null,
@@ -43,7 +45,8 @@ beforeAll(async () => {
     w.on('message', onMessage);
     w.on('error', onError);
     return a;
-  });
+  };
+  useDocWorker(pooled);
 });
 afterAll(async () => {
   useDocWorker(undefined);
@@ -94,6 +97,17 @@ function mutations(r: () => number): Mutation[] {
 }
 
 describe('Word 97 files from outside are hostile', () => {
+  it('stops a worker that does not answer in time and reports it', async () => {
+    let stopped = 0;
+    useDocWorker(() => ({ onmessage: null, onerror: null, postMessage() {}, terminate() { stopped++; } }));
+    try {
+      await expect(runDocParse(new Uint8Array(16), 50)).rejects.toThrow(DOC_TOO_SLOW);
+      expect(stopped).toBe(1);
+    } finally {
+      useDocWorker(pooled);
+    }
+  });
+
   it('ends every damaged case in time with a result or the reader\'s error', async () => {
     const r = rng(20240615);
     const files = ['judul-daftar.doc', 'tabel.doc', 'gambar.doc', 'kop-halaman.doc', 'mendatar.doc', 'kop-hiasan.doc', 'tulima-tulis-lo.doc'];

@@ -72,7 +72,7 @@ describe('the same file as DOC and as DOCX', () => {
     const own = Array.from(e.childNodes).filter((n) => n.nodeName !== 'UL' && n.nodeName !== 'OL').map((n) => n.textContent).join('');
     return [e.tagName, own.trim(), s.lineHeight, s.textIndent, s.textAlign, s.marginBottom];
   });
-  it.each(['judul-daftar', 'gambar', 'kop-halaman', 'mendatar', 'kop-hiasan'])('%s reads the same', async (name) => {
+  it.each(['judul-daftar', 'gambar', 'kop-halaman', 'mendatar', 'kop-hiasan', 'tanda-air'])('%s reads the same', async (name) => {
     const doc = await importDocFile(name + '.doc', fixture(name + '.doc'));
     const docx = await importDocFile(name + '.docx', fixture(name + '.docx'));
     const { deco: _a, ...psDoc } = doc.ps;

@@ -121,3 +121,15 @@ describe('package parts', () => {
     expect(docHTMLFile('', '')).toContain('<title>Dokumen</title>');
   });
 });
+
+describe('texts of import and export', () => {
+  it('have English and Malay rows that agree with the document tool\'s', async () => {
+    const { IO_ROWS } = await import('../../../src/doc/io/i18n');
+    const { ROWS } = await import('../../../src/doc/i18n');
+    const known = new Map(ROWS.map(([id, en, ms]) => [id, en + '|' + ms]));
+    for (const [id, en, ms] of IO_ROWS) {
+      expect(en && ms, id).toBeTruthy();
+      if (known.has(id)) expect(known.get(id), id).toBe(en + '|' + ms);
+    }
+  });
+});

@@ -129,8 +129,20 @@ export function story(c: StoryCtx, a: number, b: number, main: boolean, hf: bool
         chp = m.get(pr?.istd ?? 0) ?? (() => { const x = { ...base }; applyChp(x, base, c.wd, run.at, run.at + run.size, c.fonts); m!.set(pr?.istd ?? 0, x); return x; })();
       }
       const rf = fmtOf(chp);
-      for (let q = k; q < k + len; q++) {
+      const stop = k + len;
+      const plainRuns = !chp.vanish && !(chp.spec && chp.sym >= 0);
+      for (let q = k; q < stop; q++) {
         const ch = text.charCodeAt(q);
+        if (ch >= 0x20 && plainRuns && !fields.length) {
+          // Ordinary text up to the next control character goes in as one piece.
+          let j = q + 1;
+          while (j < stop && text.charCodeAt(j) >= 0x20) j++;
+          const piece = text.slice(q, j);
+          put(rf, textHTML(piece));
+          if (hf) plain += piece;
+          q = j - 1;
+          continue;
+        }
         if (ch === 0x13) { fields.push({ instr: '', result: false }); continue; }
         if (ch === 0x14) {
           const top = fields[fields.length - 1];
@@ -162,7 +174,7 @@ export function story(c: StoryCtx, a: number, b: number, main: boolean, hf: bool
         }
         if (ch < 0x20) continue;
         put(rf, textHTML(text[q]));
-        plain += text[q];
+        if (hf) plain += text[q];
       }
       k += len;
     }
