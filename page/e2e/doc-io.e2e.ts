@@ -77,6 +77,8 @@ const RICH = [
   `<p><img src="data:image/png;base64,${PNG}" alt="" style="width: 80px;"> <a href="https://contoh.go.id/a?b=1&amp;c=2">tautan</a> <a href="#bab-1">dalam</a></p>`,
   '<pre>kode  baris 1\nbaris 2</pre>',
   '<hr>',
+  '<div class="toc" contenteditable="false"><p class="tt">Daftar Isi</p><p class="t1"><a href="#bab-1">Judul Laporan</a></p><p class="t2"><a href="#bab-2">Sub bab</a></p></div>',
+  `<p><img src="data:image/svg+xml;base64,${btoa('<svg xmlns="http://www.w3.org/2000/svg" width="30" height="10"><rect width="30" height="10" fill="red"/></svg>')}" style="width: 30px;"></p>`,
 ].join('');
 
 describe('DOCX writer on the live page', () => {
@@ -136,6 +138,13 @@ describe('DOCX writer on the live page', () => {
     expect(body).not.toMatch(/<w:hyperlink[^>]*>(?:(?!<\/w:hyperlink>).)*>dalam</);
     expect(para('kode')).toMatch(/<w:pStyle w:val="Code"\/>.*kode  baris 1<\/w:t><\/w:r><w:r><w:br\/><\/w:r><w:r>.*baris 2/);
     expect(body).toContain('<w:pBdr><w:bottom w:val="single" w:sz="6" w:space="1" w:color="999999"/></w:pBdr>');
+    // The table of contents: a bold 14-pt title, indented levels, the links as plain text.
+    expect(body).toContain('<w:p><w:pPr><w:spacing w:after="60"/></w:pPr><w:r><w:rPr><w:b/><w:sz w:val="28"/><w:szCs w:val="28"/></w:rPr><w:t xml:space="preserve">Daftar Isi</w:t></w:r></w:p>');
+    expect(body).toContain('<w:p><w:pPr><w:spacing w:after="60"/></w:pPr><w:r><w:t xml:space="preserve">Judul Laporan</w:t></w:r></w:p>');
+    expect(body).toContain('<w:p><w:pPr><w:spacing w:after="60"/><w:ind w:left="360"/></w:pPr><w:r><w:t xml:space="preserve">Sub bab</w:t></w:r></w:p>');
+    // A picture that is not PNG, JPEG or GIF is redrawn as PNG.
+    expect(Object.keys(z.files)).toContain('word/media/image2.png');
+    expect(Array.from((await z.file('word/media/image2.png')!.async('uint8array')).subarray(1, 4))).toEqual([0x50, 0x4e, 0x47]);
     expect(Object.keys(z.files).every((n) => (z.files[n] as unknown as { options: { compression: string } }).options.compression !== 'DEFLATE')).toBe(true);
     expect(errors).toEqual([]);
     await page.close();
@@ -159,8 +168,8 @@ describe('DOCX writer on the live page', () => {
       };
     }, r.html);
     expect(got).toMatchObject({
-      h1: ['Judul Laporan'], b: ['tebal', 'A', 'B', 'C'], quote: ['Kutipan.'], ol: [4, 'lower-roman', 2], nested: ['bersarang'], square: 'square', rowspan: 'm',
-      nob: 1, pb: 1, img: 1, link: 'https://contoh.go.id/a?b=1&c=2',
+      h1: ['Judul Laporan'], b: ['tebal', 'A', 'B', 'C', 'Daftar Isi'], quote: ['Kutipan.'], ol: [4, 'lower-roman', 2], nested: ['bersarang'], square: 'square', rowspan: 'm',
+      nob: 1, pb: 1, img: 2, link: 'https://contoh.go.id/a?b=1&c=2',
     });
     expect(got.center).toContain('text-align: center');
     expect(got.center).toContain('line-height: 2');

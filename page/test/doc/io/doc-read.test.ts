@@ -41,7 +41,9 @@ describe('Word 97 fixtures made with LibreOffice', () => {
       expect(d.querySelector('td table')).toBeNull();
       expect(texts(d, 'table:last-of-type td')[0]).toBe('Luar kiriDalam');
     }],
-    ['gambar.doc', [['p', ['Foto kegiatan:', '', 'Sesudah gambar.']]], {}, (d) => {
+    ['gambar.doc', [['p', ['Foto kegiatan:', '', 'Sesudah gambar.', 'Teks di samping gambar mengambang.']]], {}, (d) => {
+      // A picture anchored to its paragraph floats left of the text.
+      expect(Array.from(d.querySelectorAll('img'), (i) => [i.style.width, i.className])).toEqual([['151px', ''], ['113px', 'fl']]);
       const img = d.querySelector('img')!;
       expect(img.getAttribute('src')).toMatch(/^data:image\/png;base64,iVBOR/);
       expect(img.style.width).toBe('151px');

@@ -48,7 +48,9 @@ describe('DOCX fixtures made with LibreOffice', () => {
         expect((d.querySelector('td[style*="background"]') as HTMLElement).style.backgroundColor).toBe('rgb(255, 204, 0)');
         expect(texts(d, ':scope > table:first-of-type col').length).toBe(3);
       }],
-    ['gambar.docx', [['p', ['Foto kegiatan:', '', 'Sesudah gambar.']]], {}, (d) => {
+    ['gambar.docx', [['p', ['Foto kegiatan:', '', 'Sesudah gambar.', 'Teks di samping gambar mengambang.']]], {}, (d) => {
+      // A picture anchored to its paragraph floats left of the text.
+      expect(Array.from(d.querySelectorAll('img'), (i) => [i.style.width, i.className])).toEqual([['151px', ''], ['113px', 'fl']]);
       const img = d.querySelector('img')!;
       expect(img.getAttribute('src')).toMatch(/^data:image\/png;base64,iVBOR/);
       expect(img.style.width).toBe('151px');
