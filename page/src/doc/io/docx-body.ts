@@ -3,7 +3,7 @@
 import { fontCSS } from '../fonts';
 import { kid, kids, wa, ra, val, num, isOn, NS, type Rel } from './xml';
 import { StyleTable, runFmt, type NumDef, type StyleDef } from './docx-styles';
-import { fmtKey, isBlack, wrapRun, PB, type RunFmt } from './runs';
+import { fmtKey, isBlack, wrapRun, PB, PICTURE_BUDGET, type RunFmt } from './runs';
 import { ListStack, listKind } from './lists';
 import { escHTML, textHTML, twipPt, lineHeight, hexColor, emuPx } from './units';
 
@@ -260,8 +260,8 @@ export class BodyReader {
       const out: Element[] = [];
       for (let c = el.firstElementChild; c; c = c.nextElementSibling) {
         if (c.localName === local) out.push(c);
-        else if (c.localName === 'sdt') out.push(...kids(kid(c, 'sdtContent'), local));
-        else if (c.localName === 'customXml') out.push(...kids(c, local));
+        else if (c.localName === 'sdt') for (const e of kids(kid(c, 'sdtContent'), local)) out.push(e);
+        else if (c.localName === 'customXml') for (const e of kids(c, local)) out.push(e);
       }
       return out;
     };
@@ -279,7 +279,8 @@ export class BodyReader {
       rows.push(row);
     }
     // A continuation cell is folded into the cell above it; a restart spans the continuations below.
-    const at = (r: number, col: number): C | undefined => rows[r]?.find((c) => c.col === col);
+    const byCol = rows.map((row) => new Map(row.map((c) => [c.col, c])));
+    const at = (r: number, col: number): C | undefined => byCol[r]?.get(col);
     for (let r = 0; r < rows.length; r++) {
       for (const c of rows[r]) {
         if (c.vm === 'cont') { const up = at(r - 1, c.col); if (up && (up.vm === 'restart' || up.vm === 'cont')) c.skip = true; }
@@ -347,12 +348,14 @@ function firstCell(tbl: Element | null): Element | null {
   return null;
 }
 
-/** Fills the picture tokens of the HTML. `src` gives each picture's data URL, or null to leave it out. */
+/** Fills the picture tokens of the HTML. `src` gives each picture's data URL, or null to leave it out.
+ *  One picture part may be named any number of times: past the picture budget the rest are left out. */
 export function placePictures(html: string, pics: PicRef[], src: (p: PicRef) => string | null): string {
+  let spent = 0;
   return html.replace(/\u0000(\d+)\u0000/g, (_, n) => {
     const p = pics[+n];
     const s = p ? src(p) : null;
-    if (!s) return '';
+    if (!s || (spent += s.length) > PICTURE_BUDGET) return '';
     const style = p.w ? `width:${p.w}px;max-width:100%` : 'max-width:100%';
     return `<img src="${s}" alt="" style="${style}"${p.cls ? ` class="${p.cls}"` : ''}>`;
   });

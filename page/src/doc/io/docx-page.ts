@@ -20,7 +20,7 @@ export function hfInfo(root: Element, styles: StyleTable | null): HFInfo {
   for (const p of Array.from(root.getElementsByTagNameNS('*', 'p'))) {
     if (p.namespaceURI !== root.namespaceURI) continue;
     const fields: { instr: string; result: boolean }[] = [];
-    let t = '';
+    let t = '', deep = 0;
     const walk = (el: Element, depth: number, inNumber: boolean): void => {
       for (let c = el.firstElementChild; c; c = c.nextElementSibling) {
         switch (c.localName) {
@@ -32,12 +32,13 @@ export function hfInfo(root: Element, styles: StyleTable | null): HFInfo {
           }
           case 'fldChar': {
             const ty = wa(c, 'fldCharType');
-            if (ty === 'begin') fields.push({ instr: '', result: false });
+            // Fields nested beyond reason are counted, not kept.
+            if (ty === 'begin') { if (fields.length < MAX_NEST) fields.push({ instr: '', result: false }); else deep++; }
             else if (ty === 'separate' && fields.length) {
               const f = fields[fields.length - 1];
               f.result = true;
               t += numberMark(f.instr);
-            } else if (ty === 'end') fields.pop();
+            } else if (ty === 'end') { if (deep) deep--; else fields.pop(); }
             break;
           }
           case 'instrText': {

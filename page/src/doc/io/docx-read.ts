@@ -1,6 +1,6 @@
 // The DOCX reader: a package from outside into the document's HTML and a complete page setup.
 import type { PageSetup, Deco } from '../paper';
-import { Package } from './zip';
+import { Package, FileRefused } from './zip';
 import { parseXML, readRels, resolvePart, relsOf, kid, path, BadXML, type Rel } from './xml';
 import { StyleTable, readNumbering } from './docx-styles';
 import { BodyReader, placePictures, type PicRef } from './docx-body';
@@ -15,7 +15,11 @@ export interface ReadResult { html: string; ps: PageSetup }
 
 const MAIN = 'word/document.xml';
 
+/** Most bytes one XML part may have: the web view parses it in one step, which must stay short. */
+export const XML_MAX = 64 * 2 ** 20;
+
 async function xmlPart(pkg: Package, name: string): Promise<Document | null> {
+  if ((pkg.size(name) ?? 0) > XML_MAX) throw new FileRefused(name + ': bagian XML terlalu besar');
   const t = await pkg.text(name);
   return t === null ? null : parseXML(t, name);
 }

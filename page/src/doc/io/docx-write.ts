@@ -81,7 +81,7 @@ class Writer {
       case 'HR': out.push('<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="6" w:space="1" w:color="999999"/></w:pBdr></w:pPr></w:p>'); return;
     }
     const hasBlock = Array.from(e.children).some((c) => BLOCK.has(c.tagName));
-    if (hasBlock) out.push(...this.blocks(e, cell));
+    if (hasBlock) for (const x of this.blocks(e, cell)) out.push(x);
     else out.push(this.para(e, Array.from(e.childNodes), cell));
   }
 
@@ -189,7 +189,7 @@ class Writer {
         for (let c = e.firstChild; c; c = c.nextSibling) this.inl(c, pre, inner, st);
         if (href && !/^(javascript|#)/i.test(href.replace(/\s+/g, ''))) {
           out.push(`<w:hyperlink r:id="${this.rel('hyperlink', href, true)}">${inner.join('')}</w:hyperlink>`);
-        } else out.push(...inner);
+        } else for (const x of inner) out.push(x);
         return;
       }
       case 'UL': case 'OL': return; // nested lists are written after their item

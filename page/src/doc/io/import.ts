@@ -5,7 +5,7 @@ import mammoth from 'mammoth';
 import { cleanHTML } from '../../core/sanitize';
 import { DPS0, type PageSetup } from '../paper';
 import { openZip, FileRefused } from './zip';
-import { readDocx } from './docx-read';
+import { readDocx, XML_MAX } from './docx-read';
 import { readDoc } from './doc-run';
 import { decodeText } from './bytes';
 import { md2html, text2html } from './textimport';
@@ -66,8 +66,10 @@ async function docx(bytes: Uint8Array, notes: string[]): Promise<{ html: string;
   } catch (e) {
     if (e instanceof FileRefused) throw e;
     notes.push('pembaca DOCX sendiri gagal (' + ((e as Error)?.message || e) + '); dibuka dengan mammoth');
-    // mammoth inflates everything again by itself: only parts that stayed within their sizes get there.
+    // mammoth inflates and parses everything again by itself: only parts that stay within their declared sizes,
+    // and XML small enough to parse in one step, get there.
     await pkg.verifyAll();
+    if (pkg.names().some((n) => /\.(xml|rels)$/i.test(n) && (pkg.size(n) ?? 0) > XML_MAX)) throw e;
     // The browser build takes an array buffer, the node build (tests, benchmarks) a buffer.
     const input = { arrayBuffer: bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer, buffer: bytes };
     const r = await mammoth.convertToHtml(input as unknown as { arrayBuffer: ArrayBuffer });

@@ -8,6 +8,9 @@ export interface RunFmt {
   color?: string; sz?: number; font?: string; bg?: string; va?: 'sup' | 'sub';
 }
 
+/** Most characters of picture data one opened document may hold (a file can name one picture many times). */
+export const PICTURE_BUDGET = 256 * 2 ** 20;
+
 /** The page-break element of the document. */
 export const PB = '<div class="pb" contenteditable="false"></div>';
 

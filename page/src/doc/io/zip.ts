@@ -93,6 +93,12 @@ export class Package {
 
   names(): string[] { return [...this.lower.values()]; }
 
+  /** The size a part declares (uncompressed), or undefined. */
+  size(name: string): number | undefined {
+    const real = this.real(name);
+    return real === undefined ? undefined : this.sizes.get(real);
+  }
+
   /** A part's bytes, or null when there is no such part. Throws `FileRefused` when it inflates beyond its size. */
   async bytes(name: string): Promise<Uint8Array | null> {
     const real = this.real(name);

@@ -298,6 +298,19 @@ describe('DOCX from outside is hostile', () => {
     await expect(importDocFile('x.docx', await z.generateAsync({ type: 'uint8array' }))).rejects.toThrow();
   });
 
+  it('refuses an XML part too big to parse in one step, before inflating it', async () => {
+    const bytes = await docx({ body: p(r('x')) });
+    // The central directory says the body is 100 MB; nothing is inflated to find out.
+    const out = bytes.slice();
+    const v = new DataView(out.buffer);
+    for (let o = 0; o + 46 < out.length; o++) {
+      if (v.getUint32(o, true) !== 0x02014b50) continue;
+      const name = new TextDecoder().decode(out.subarray(o + 46, o + 46 + v.getUint16(o + 28, true)));
+      if (name === 'word/document.xml') v.setUint32(o + 24, 100 * 2 ** 20, true);
+    }
+    await expect(importDocFile('x.docx', out)).rejects.toThrow(/terlalu besar/);
+  });
+
   it('walks deeply nested inline containers without running out of stack', async () => {
     let run = r('dalam');
     for (let i = 0; i < 3000; i++) run = `<w:smartTag>${run}</w:smartTag>`;

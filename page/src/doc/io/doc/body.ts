@@ -106,6 +106,8 @@ export class BodyWriter {
 
 interface Def { bounds: number[]; flags: number[]; bg: string[] }
 
+const MAX_COLS = 256;
+
 /** A row definition: cell boundaries and each cell's merge flags, with the shadings beside it. */
 export function rowDef(def: Uint8Array | null, shd: Uint8Array | null): Def | null {
   if (!def) return null;
@@ -130,12 +132,14 @@ export function rowDef(def: Uint8Array | null, shd: Uint8Array | null): Def | nu
  */
 function tableHTML(rows: Row[]): string {
   const defs = rows.map((r) => rowDef(r.def, r.shd));
-  const cuts: number[] = [];
+  let cuts: number[] = [];
   for (const x of defs.flatMap((d) => d?.bounds ?? []).sort((a, b) => a - b)) if (!cuts.length || x - cuts[cuts.length - 1] > 5) cuts.push(x);
+  // More columns than any real table has: each row's cells are then simply side by side.
+  if (cuts.length > MAX_COLS) cuts = [];
   const colOf = (x: number): number => {
-    let best = 0;
-    for (let i = 1; i < cuts.length; i++) if (Math.abs(cuts[i] - x) < Math.abs(cuts[best] - x)) best = i;
-    return best;
+    let lo = 0, hi = cuts.length - 1;
+    while (lo < hi) { const m = (lo + hi) >> 1; if (cuts[m] < x) lo = m + 1; else hi = m; }
+    return lo > 0 && x - cuts[lo - 1] < cuts[lo] - x ? lo - 1 : lo;
   };
   // Each row's cells as (content, start column, span, merge flags, shading).
   type Cell = { html: string; c: number; span: number; flags: number; bg: string };
@@ -151,7 +155,9 @@ function tableHTML(rows: Row[]): string {
     }
     return out;
   });
-  const ncol = Math.max(1, cuts.length - 1, ...grid.map((g) => (g.length ? g[g.length - 1].c + g[g.length - 1].span : 0)));
+  const at = grid.map((g) => new Map(g.map((x) => [x.c, x])));
+  let ncol = Math.max(1, cuts.length - 1);
+  for (const g of grid) if (g.length) ncol = Math.max(ncol, g[g.length - 1].c + g[g.length - 1].span);
   let h = '<table>';
   const span = cuts.length > 2 ? cuts[cuts.length - 1] - cuts[0] : 0;
   if (span > 0) h += '<colgroup>' + cuts.slice(1).map((x, i) => `<col style="width:${(((x - cuts[i]) / span) * 100).toFixed(2)}%">`).join('') + '</colgroup>';
@@ -164,7 +170,7 @@ function tableHTML(rows: Row[]): string {
       used = x.c + x.span;
       if (cont(x)) continue;
       let rs = 1;
-      if (x.flags & 0x40) while (r + rs < grid.length && cont(grid[r + rs].find((y) => y.c === x.c))) rs++;
+      if (x.flags & 0x40) while (r + rs < grid.length && cont(at[r + rs].get(x.c))) rs++;
       h += '<td' + (x.span > 1 ? ` colspan="${x.span}"` : '') + (rs > 1 ? ` rowspan="${rs}"` : '') + (x.bg ? ` style="background-color:${x.bg}"` : '') + '>' + x.html + '</td>';
     }
     // Rows without a definition are padded to the widest row.

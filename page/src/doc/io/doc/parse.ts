@@ -6,6 +6,7 @@ import { DPS0, type PageSetup } from '../../paper';
 import { u16, u32, dataURL } from '../bytes';
 import { nearestPaper, marginOf } from '../units';
 import { solidPNG } from '../png';
+import { PICTURE_BUDGET } from '../runs';
 import { hfSummary, applyHF } from '../hf';
 import type { Watermark } from '../watermark';
 import { readFib, DocError, DOC_ERR, PAIR } from './fib';
@@ -60,7 +61,7 @@ export function parseDoc(bytes: Uint8Array): DocParsed {
   const fonts = fontsAt ? readFonts(t, fontsAt.fc, fontsAt.lcb) : [];
   const art = new Art(t, fib.pair(PAIR.dggInfo), wd);
   const ctx: StoryCtx = {
-    wd, data: get('Data'), pieces, fonts, art, pics: [],
+    wd, data: get('Data'), pieces, fonts, art, pics: [], budget: { left: PICTURE_BUDGET },
     chpRuns: readRuns(wd, t, fib.pair(PAIR.plcfBteChpx), false),
     papRuns: readRuns(wd, t, fib.pair(PAIR.plcfBtePapx), true),
     styles: new StyleSheet(t, fib.pair(PAIR.stsh), fonts),

@@ -38,16 +38,24 @@ export interface StoryCtx {
   fonts: readonly string[];
   art: Art;
   anchors: Anchor[];
+  /** The anchors by character position (made on first use). */
+  anchorAt?: Map<number, Anchor>;
   pics: PicJob[];
+  /** Picture data still allowed, in data-URL characters. */
+  budget: { left: number };
 }
+
+const MAX_FIELDS = 32;
 
 const fmtOf = (c: Chp): RunFmt => ({
   b: c.b, i: c.i, u: c.u, s: c.s, caps: c.caps, color: c.color || undefined, sz: c.sz, font: c.font || undefined,
   bg: c.hl || c.bg || undefined, va: c.va || undefined,
 });
 
-/** The HTML of a picture: a data URL as it is, a bitmap as a token filled in later. */
-export function pictureHTML(blip: Blip, w: number | null, cls: string, pics: PicJob[]): string {
+/** The HTML of a picture: a data URL as it is, a bitmap as a token filled in later. Past the picture budget
+ *  (a file can name one picture many times) pictures are left out. */
+export function pictureHTML(blip: Blip, w: number | null, cls: string, pics: PicJob[], budget: { left: number }): string {
+  if ((budget.left -= blip.bytes.length * 4 / 3) < 0) return '';
   if (blip.mime === 'dib') { pics.push({ bmp: dibToBmp(blip.bytes), w, cls }); return '\u0000' + (pics.length - 1) + '\u0000'; }
   return imgTag(dataURL(blip.mime, blip.bytes), w, cls);
 }
@@ -66,19 +74,20 @@ function inlinePicture(c: StoryCtx, loc: number): string {
   if (!blip) return '';
   const goal = i16(d, loc + 0x1c), mx = u16(d, loc + 0x20) || 1000;
   const w = Math.round((goal * mx) / 1000 / 15);
-  return pictureHTML(blip, w > 0 ? Math.min(700, w) : null, '', c.pics);
+  return pictureHTML(blip, w > 0 ? Math.min(700, w) : null, '', c.pics, c.budget);
 }
 
 /** The picture of a shape anchored in the main text at `cp`, floating left. */
 function floatingPicture(c: StoryCtx, cp: number): string {
-  const a = c.anchors.find((x) => x.cp === cp);
+  c.anchorAt ??= new Map(c.anchors.map((x) => [x.cp, x] as const));
+  const a = c.anchorAt.get(cp);
   const sh = a ? c.art.shapes.get(a.spid) : undefined;
   if (!a || !sh) return '';
   const pib = sh.props.get(0x0104) || sh.props.get(0x0186) || 0;
   const blip = pib > 0 ? c.art.blip(pib) : null;
   if (!blip) return '';
   const w = Math.min(700, Math.max(8, Math.round((a.right - a.left) / 15)));
-  return pictureHTML(blip, w, 'fl', c.pics);
+  return pictureHTML(blip, w, 'fl', c.pics, c.budget);
 }
 
 /**
@@ -89,6 +98,7 @@ export function story(c: StoryCtx, a: number, b: number, main: boolean, hf: bool
   const text = c.pieces.text(a, b);
   const out: Para[] = [];
   const fields: { instr: string; result: boolean }[] = [];
+  let deep = 0;
   const cache = new Map<Run, Map<number, Chp>>();
   let i = 0;
   while (i < text.length) {
@@ -143,7 +153,8 @@ export function story(c: StoryCtx, a: number, b: number, main: boolean, hf: bool
           q = j - 1;
           continue;
         }
-        if (ch === 0x13) { fields.push({ instr: '', result: false }); continue; }
+        // Fields nested beyond reason are counted, not kept.
+        if (ch === 0x13) { if (fields.length < MAX_FIELDS) fields.push({ instr: '', result: false }); else deep++; continue; }
         if (ch === 0x14) {
           const top = fields[fields.length - 1];
           if (top && !top.result) {
@@ -152,10 +163,10 @@ export function story(c: StoryCtx, a: number, b: number, main: boolean, hf: bool
           }
           continue;
         }
-        if (ch === 0x15) { fields.pop(); continue; }
+        if (ch === 0x15) { if (deep) deep--; else fields.pop(); continue; }
         if (fields.length) {
           const top = fields[fields.length - 1];
-          if (!top.result) { top.instr += text[q]; continue; }
+          if (!top.result) { if (top.instr.length < 256) top.instr += text[q]; continue; }
           if (fields.some((x) => !x.result)) continue;
           if (hf && fields.some((x) => PAGE_FIELD.test(x.instr))) continue;
         }
