@@ -2,13 +2,6 @@
 import { u8, u16, slice } from '../bytes';
 import { applyChp, applyPap, CHP0, PAP0, type Chp, type Pap } from './props';
 
-const utf16 = (b: Uint8Array, at: number, chars: number): string => {
-  const n = Math.max(0, Math.min(chars, (b.length - at) >> 1));
-  let s = '';
-  for (let i = 0; i < n; i++) s += String.fromCharCode(u16(b, at + 2 * i));
-  return s;
-};
-
 /** Font names by index. */
 export function readFonts(t: Uint8Array, fc: number, lcb: number): string[] {
   const end = Math.min(t.length, fc + lcb);
