@@ -10,6 +10,21 @@ import { fileURLToPath } from 'node:url';
 export const PAGE_DIR = path.dirname(fileURLToPath(import.meta.url));
 export const PAGE_VERSION = JSON.parse(await readFile(path.join(PAGE_DIR, 'package.json'), 'utf8')).version;
 
+/** Scripts that run in Workers, each bundled on its own and handed to the page as the text of a
+ *  constant: a Worker is started from a blob of it, so a slow or hostile file can be stopped. */
+export const WORKERS = {
+  __TULIMA_DOC_WORKER__: path.join(PAGE_DIR, 'src', 'doc', 'io', 'doc-worker.ts'),
+};
+
+async function bundleWorker(entry, minify) {
+  const out = await build({
+    entryPoints: [entry], bundle: true, write: false, format: 'iife', target: ['chrome110', 'safari16'], minify,
+    legalComments: 'none', charset: 'utf8', outdir: path.join(PAGE_DIR, 'dist'), logLevel: 'warning',
+    define: { 'process.env.NODE_ENV': '"production"' },
+  });
+  return out.outputFiles.filter((f) => f.path.endsWith('.js')).map((f) => f.text).join('');
+}
+
 /** The policy source that allows exactly this script. */
 export const scriptHash = (js) => `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
 
@@ -19,7 +34,11 @@ export const scriptHash = (js) => `'sha256-${createHash('sha256').update(js).dig
  * would refuse it). Returns the HTML and the script's policy hash.
  */
 export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts'), minify = false, dev = false,
-  version = PAGE_VERSION, head = '', target = ['chrome110', 'safari16'] } = {}) {
+  version = PAGE_VERSION, head = '', target = ['chrome110', 'safari16'], workers = true } = {}) {
+  const workerDefs = {};
+  if (workers) {
+    for (const [name, file] of Object.entries(WORKERS)) workerDefs[name] = JSON.stringify(await bundleWorker(file, minify));
+  }
   const source = typeof entry === 'string'
     ? { entryPoints: [entry] }
     : { stdin: { contents: entry.contents, resolveDir: PAGE_DIR, loader: 'ts', sourcefile: entry.name ?? 'page.ts' } };
@@ -34,7 +53,7 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
     legalComments: 'none',
     charset: 'utf8',
     outdir: path.join(PAGE_DIR, 'dist'),
-    define: { __TULIMA_VERSION__: JSON.stringify(version), 'process.env.NODE_ENV': '"production"' },
+    define: { __TULIMA_VERSION__: JSON.stringify(version), 'process.env.NODE_ENV': '"production"', ...workerDefs },
     loader: { '.css': 'css' },
     logLevel: 'warning',
   });

@@ -6,6 +6,8 @@ import { addRows } from '../core/i18n';
 import { S } from '../core/state';
 import { ROWS } from './i18n';
 import { DOC_DATA } from './data';
+import { IO_ROWS } from './io/i18n';
+import { DOC_FORMATS } from './io/formats';
 import { applyDoc, syncDoc, ED, updDocTb } from './editor';
 import { mountDoc, showDocStatus } from './view';
 import type { DocData } from '../core/state';
@@ -17,6 +19,7 @@ export { docMenus, DOCHOST } from './menus';
 export { FONTS, fontCSS } from '../core/edit';
 export { DPAPER, DPS0 } from './paper';
 export { tblGrid } from './table';
+export { importDocFile, DOC_EXTS, type Imported } from './io/import';
 
 let registered = false;
 
@@ -25,9 +28,11 @@ export function registerDoc(): void {
   if (registered) return;
   registered = true;
   addRows(ROWS);
+  addRows(IO_ROWS);
   registerTool({
     app: 'doc',
     ...DOC_DATA,
+    formats: DOC_FORMATS,
     apply(data: DocData) {
       mountDoc();
       applyDoc(data);

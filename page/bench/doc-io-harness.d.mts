@@ -1,0 +1,2 @@
+export function docWorkerSource(): Promise<string | null>;
+export function buildIoHarness(): Promise<{ url: string; dir: string; cleanup: () => Promise<void> }>;

@@ -1,0 +1,23 @@
+// Time slicing for long reads on the page's thread: `tick` gives the window a turn when the current slice
+// has run for a while, so opening a big file never freezes typing elsewhere for long.
+
+const now = (): number => (typeof performance !== 'undefined' ? performance.now() : Date.now());
+
+/** Resolves on the next turn of the event loop without the timer clamp of `setTimeout`. */
+export function nextTurn(): Promise<void> {
+  if (typeof MessageChannel === 'undefined') return new Promise((ok) => setTimeout(ok, 0));
+  return new Promise((ok) => {
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => { ch.port1.close(); ok(); };
+    ch.port2.postMessage(0);
+  });
+}
+
+/** A ticker: `await tick()` yields when `ms` have passed since the last yield. */
+export function slicer(ms = 30): () => Promise<void> | null {
+  let t = now();
+  return () => {
+    if (now() - t < ms) return null;
+    return nextTurn().then(() => { t = now(); });
+  };
+}

@@ -1,0 +1,166 @@
+// ZIP intake for packages from outside (DOCX). The central directory is read here before anything is
+// inflated: too many parts or too many declared bytes refuse the file at once. Inflating then runs as a
+// stream that stops as soon as a part yields more than it declared, so a lying directory cannot make a
+// bomb either. JSZip does the inflating; it hands out chunks asynchronously, so the window keeps running.
+import JSZip from 'jszip';
+import { concat, u16, u32 } from './bytes';
+
+export interface ZipLimits {
+  /** Most parts a package may hold. */
+  parts: number;
+  /** Most bytes all parts may declare together (uncompressed). */
+  total: number;
+  /** Most bytes one part may declare. */
+  part: number;
+}
+
+export const ZIP_LIMITS: Readonly<ZipLimits> = { parts: 5000, total: 512 * 2 ** 20, part: 256 * 2 ** 20 };
+
+/** A package refused for its container: damaged, or beyond the limits. No other reader gets it. */
+export class FileRefused extends Error {
+  override name = 'FileRefused';
+}
+
+export interface ZipEntry { name: string; size: number; csize: number }
+
+const SIG_EOCD = 0x06054b50, SIG_CD = 0x02014b50, SIG_Z64_LOC = 0x07064b50, SIG_Z64_EOCD = 0x06064b50;
+const u64 = (b: Uint8Array, o: number): number => u32(b, o) + u32(b, o + 4) * 2 ** 32;
+
+/** The central directory's entries with their declared sizes, checked against the limits. */
+export function zipDirectory(b: Uint8Array, lim: ZipLimits = ZIP_LIMITS): ZipEntry[] {
+  let e = -1;
+  for (let o = b.length - 22; o >= 0 && o >= b.length - 22 - 0xffff; o--) {
+    if (u32(b, o) === SIG_EOCD) { e = o; break; }
+  }
+  if (e < 0) throw new FileRefused('bukan berkas ZIP');
+  let count = u16(b, e + 10), cdSize = u32(b, e + 12), cdOff = u32(b, e + 16);
+  if (count === 0xffff || cdOff === 0xffffffff || cdSize === 0xffffffff) {
+    const loc = e - 20;
+    if (u32(b, loc) !== SIG_Z64_LOC) throw new FileRefused('direktori ZIP rusak');
+    const z = u64(b, loc + 8);
+    if (z > b.length - 56 || u32(b, z) !== SIG_Z64_EOCD) throw new FileRefused('direktori ZIP rusak');
+    count = u64(b, z + 32); cdSize = u64(b, z + 40); cdOff = u64(b, z + 48);
+  }
+  if (count > lim.parts) throw new FileRefused('terlalu banyak bagian dalam berkas');
+  if (cdOff + cdSize > b.length || count * 46 > cdSize) throw new FileRefused('direktori ZIP rusak');
+  const out: ZipEntry[] = [];
+  const utf8 = new TextDecoder();
+  let total = 0;
+  for (let i = 0, o = cdOff; i < count; i++) {
+    if (o + 46 > cdOff + cdSize || u32(b, o) !== SIG_CD) throw new FileRefused('direktori ZIP rusak');
+    let csize = u32(b, o + 20), size = u32(b, o + 24);
+    const nlen = u16(b, o + 28), xlen = u16(b, o + 30), clen = u16(b, o + 32);
+    const name = utf8.decode(b.subarray(o + 46, o + 46 + nlen));
+    if (size === 0xffffffff || csize === 0xffffffff) {
+      // ZIP64 extra field: the 64-bit sizes that are marked in the fixed fields, in that order.
+      for (let x = o + 46 + nlen, end = x + xlen; x + 4 <= end;) {
+        const id = u16(b, x), len = u16(b, x + 2);
+        if (id === 1) {
+          let f = x + 4;
+          if (size === 0xffffffff) { size = u64(b, f); f += 8; }
+          if (csize === 0xffffffff) csize = u64(b, f);
+          break;
+        }
+        x += 4 + len;
+      }
+    }
+    if (size > lim.part) throw new FileRefused('bagian berkas terlalu besar');
+    total += size;
+    if (total > lim.total) throw new FileRefused('isi berkas terlalu besar');
+    out.push({ name, size, csize });
+    o += 46 + nlen + xlen + clen;
+  }
+  return out;
+}
+
+/** One opened package: parts by name, inflated on demand within their declared sizes. */
+export class Package {
+  private readonly sizes = new Map<string, number>();
+  private readonly lower = new Map<string, string>();
+  private used = 0;
+
+  constructor(private readonly zip: JSZip, entries: ZipEntry[], private readonly lim: ZipLimits) {
+    for (const e of entries) this.sizes.set(e.name, e.size);
+    for (const name of Object.keys(zip.files)) if (!zip.files[name].dir) this.lower.set(name.toLowerCase(), name);
+  }
+
+  /** Part names are matched without regard to case, as the package format says. */
+  private real(name: string): string | undefined {
+    return this.zip.files[name] && !this.zip.files[name].dir ? name : this.lower.get(name.toLowerCase());
+  }
+
+  has(name: string): boolean { return this.real(name) !== undefined; }
+
+  names(): string[] { return [...this.lower.values()]; }
+
+  /** The size a part declares (uncompressed), or undefined. */
+  size(name: string): number | undefined {
+    const real = this.real(name);
+    return real === undefined ? undefined : this.sizes.get(real);
+  }
+
+  /** A part's bytes, or null when there is no such part. Throws `FileRefused` when it inflates beyond its size. */
+  async bytes(name: string): Promise<Uint8Array | null> {
+    const real = this.real(name);
+    if (real === undefined) return null;
+    const declared = this.sizes.get(real);
+    const budget = this.lim.total - this.used;
+    const max = Math.min(declared ?? budget, budget, this.lim.part);
+    const b = await inflate(this.zip.files[real], max);
+    this.used += b.length;
+    return b;
+  }
+
+  /** A part as UTF-8 text (a UTF-16 part is decoded by its byte-order mark). */
+  async text(name: string): Promise<string | null> {
+    const b = await this.bytes(name);
+    if (!b) return null;
+    if ((b[0] === 0xff && b[1] === 0xfe) || (b[0] === 0xfe && b[1] === 0xff)) return new TextDecoder(b[0] === 0xff ? 'utf-16le' : 'utf-16be').decode(b);
+    return new TextDecoder().decode(b);
+  }
+
+  /** Inflates every part once within its limits, so another reader can be given the same bytes safely. */
+  async verifyAll(): Promise<void> {
+    const used = this.used;
+    for (const name of this.lower.values()) await this.bytes(name);
+    this.used = used;
+  }
+}
+
+type Stream = {
+  on(ev: 'data', f: (d: Uint8Array) => void): Stream;
+  on(ev: 'error', f: (e: Error) => void): Stream;
+  on(ev: 'end', f: () => void): Stream;
+  resume(): Stream;
+  pause(): Stream;
+};
+
+/** Inflates one entry, refusing it as soon as it yields more than `max` bytes. */
+function inflate(obj: JSZip.JSZipObject, max: number): Promise<Uint8Array> {
+  return new Promise((ok, bad) => {
+    const parts: Uint8Array[] = [];
+    let n = 0, done = false;
+    const s = (obj as unknown as { internalStream(t: string): Stream }).internalStream('uint8array');
+    s.on('data', (d) => {
+      if (done) return;
+      n += d.length;
+      if (n > max) { done = true; s.pause(); bad(new FileRefused('isi berkas lebih besar dari yang tertulis')); return; }
+      parts.push(d);
+    })
+      .on('error', (e) => { if (!done) { done = true; bad(new FileRefused('berkas ZIP rusak: ' + (e?.message || e))); } })
+      .on('end', () => { if (!done) { done = true; ok(concat(parts, n)); } })
+      .resume();
+  });
+}
+
+/** Opens a package from outside: the directory is checked first, then JSZip reads it. */
+export async function openZip(bytes: Uint8Array, lim: ZipLimits = ZIP_LIMITS): Promise<Package> {
+  const entries = zipDirectory(bytes, lim);
+  let zip: JSZip;
+  try {
+    zip = await JSZip.loadAsync(bytes);
+  } catch (e) {
+    throw new FileRefused('berkas ZIP rusak: ' + ((e as Error)?.message || e));
+  }
+  return new Package(zip, entries, lim);
+}
