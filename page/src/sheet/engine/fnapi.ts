@@ -15,12 +15,12 @@
 // thrown exception into "#VALUE!", a non-finite number into "#NUM!" and a text longer
 // than 32767 characters into "#VALUE!". Bodies return errors as values (`ERR.*`) and do
 // their own conversions with `num`, `str`, `truthy`, `cmpv`, `lit`.
-// Bodies may call `cx.ev`, `cx.ev1` and `cx.cell` freely: deep chains of cells are resolved
-// by the evaluator without JS recursion, and nothing they throw needs to be caught.
+// Bodies may call `cx.ev`, `cx.ev1` and `cx.cell` freely; nothing they throw needs to be caught.
 //
-// Per-pass caches: `cx.memo(key, build)` keeps whatever `build` returns until the next
-// recalculation pass (the memo of cell values is emptied at the same moment), so a lookup
-// can index a range once (key it with `range.key`) and answer every later call from the index.
+// Caches: `cx.memo(key, build, ...ranges)` keeps what `build` returns for as long as none of
+// the given ranges changes (the evaluator drops it when a cell inside does), so a lookup can
+// index a table once and answer every later call, in this recalculation and the next ones,
+// from the index. Give every range the result was built from; without one nothing is kept.
 import type { FErr, Node, RangeV, Result, Value } from './types';
 
 export { BLANK, ERR, FErr, RangeV, errOf, isErr, isRange } from './types';
@@ -45,9 +45,9 @@ export interface FnCtx {
   ev(node: Node): Result;
   /// Lazy rows: evaluate one argument node reduced to a single value (range → top-left).
   ev1(node: Node): Value;
-  /// Per-pass cache: returns the cached thing for `key`, building it once per pass.
-  memo<T>(key: string, build: () => T): T;
-  /// Value of any cell (sheet index, 0-based row and column), computed through the memo.
+  /// Cache: the thing kept for `key`, built once while the ranges `on` stay unchanged.
+  memo<T>(key: string, build: () => T, ...on: RangeV[]): T;
+  /// Value of any cell (sheet index, 0-based row and column), computed first when needed.
   cell(sheet: number, r: number, c: number): Value;
 }
 
@@ -63,7 +63,7 @@ interface FnRowBase {
   min: number;
   max: number;
   cat: FnCat;
-  /// Result changes on every pass (TODAY, NOW, RAND, RANDBETWEEN).
+  /// Result changes at every recalculation (TODAY, NOW, RAND, RANDBETWEEN).
   volatile?: boolean;
   /// Shown as a date when the cell has no number format (DATE, EDATE, ...); the display
   /// code keeps its own list of formula heads, this flag is informational.

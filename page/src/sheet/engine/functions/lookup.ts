@@ -1,8 +1,9 @@
-// Lookups. Searches in ranges read from a sheet go through per-pass structures built once
-// per range: exact matches through the first position of every key, approximate ones through
-// running maxima and a sorted copy (see `Approx`), so 100k lookups into one table read the
-// table once and answer each call in constant or logarithmic time. Small or built ranges are
-// scanned.
+// Lookups. Searches in ranges read from a sheet go through structures built once per range
+// and kept while it is unchanged: exact matches through the first position of every key,
+// approximate ones through running maxima and a sorted copy (see `Approx`), so 100k lookups
+// into one table read the table once and answer each call in constant or logarithmic time.
+// Small or built ranges are scanned. A lookup reads only the line it searches and the cell it
+// returns: a formula inside the table it looks into is not read unless it is the answer.
 import { ERR, FErr, RangeV, cmpv, str, truthy, type FnCtx, type FnRow, type Value } from '../fnapi';
 import { def, whole } from './args';
 
@@ -10,11 +11,11 @@ import { def, whole } from './args';
 interface Line { n: number; at(k: number): Value }
 
 const column = (r: RangeV, j: number): Line => {
-  const rows = r.rows();
-  return { n: rows.length, at: k => rows[k][j] ?? null };
+  const cells = r.col(j);
+  return { n: cells.length, at: k => cells[k] ?? null };
 };
 const row = (r: RangeV, i: number): Line => {
-  const cells = r.rows()[i] ?? [];
+  const cells = r.row(i);
   return { n: cells.length, at: k => cells[k] ?? null };
 };
 const flat = (r: RangeV): Line => {
@@ -36,7 +37,7 @@ function firstEqualScan(line: Line, v: Value): number {
   return -1;
 }
 
-/// Position of the first non-empty item equal to `v`, or -1; indexed once per pass when the
+/// Position of the first non-empty item equal to `v`, or -1; indexed once when the
 /// line comes from a sheet range (`id` names the line inside the range).
 function firstEqual(r: RangeV, id: string, line: Line, v: Value, cx: FnCtx): number {
   if (r.sh < 0 || line.n < 32) return firstEqualScan(line, v);
@@ -49,7 +50,7 @@ function firstEqual(r: RangeV, id: string, line: Line, v: Value, cx: FnCtx): num
       if (!m.has(kk)) m.set(kk, k);
     }
     return m;
-  });
+  }, r);
   if (v === null) {
     // An empty value equals the number 0 and the empty text.
     const a = idx.get('n0') ?? -1, b = idx.get('s') ?? -1;
@@ -89,7 +90,7 @@ function firstTrue(n: number, above: (p: number) => boolean): number {
   return lo;
 }
 
-/// Per-pass structures for the approximate searches of one line. `cmpv` orders all values
+/// Structures for the approximate searches of one line. `cmpv` orders all values
 /// totally (numbers, then texts and logicals by lower-cased text), so:
 /// - the scan that stops at the first item greater than v stops where the running maximum
 ///   first exceeds v, found by binary search in the running maxima;
@@ -115,7 +116,7 @@ function approxOf(r: RangeV, id: string, line: Line, cx: FnCtx): Approx | null {
     for (let q = 0; q < order.length; q++) prefMaxPos[q] = Math.max(q ? prefMaxPos[q - 1] : -1, pos[order[q]]);
     for (let q = order.length - 1; q >= 0; q--) sufMaxPos[q] = Math.max(q + 1 < order.length ? sufMaxPos[q + 1] : -1, pos[order[q]]);
     return { pos, runMax, sorted, prefMaxPos, sufMaxPos };
-  });
+  }, r);
 }
 
 function lastNotAbove(r: RangeV, id: string, line: Line, v: Value, cx: FnCtx): number {
@@ -167,7 +168,7 @@ export const LOOKUP: readonly FnRow[] = [
     const k = firstEqual(look, 'flat', flat(look), v, cx);
     if (k < 0) return missing !== undefined ? missing : ERR.NA;
     if (k >= ret.size) return ERR.VALUE;
-    return result(flat(ret).at(k));
+    return result(ret.at(Math.floor(k / ret.w), k % ret.w));
   }),
   def('INDEX', 'lookup', ['t', 'n', 'n?'], ([t, r, c]) => {
     let i = whole(r), j = c === undefined ? 1 : whole(c);
