@@ -1,7 +1,7 @@
 // Workload (d): a table of n rows (code, price) and n exact lookups into it, half with
 // VLOOKUP(...;FALSE) and half with INDEX/MATCH(...;0), in a shuffled order of keys.
 import { newSheet } from '../../src/sheet/engine/model';
-import type { Workload } from './c-functions';
+import type { Edit, Workload } from './c-functions';
 
 export function build(n: number): Workload {
   const sh = newSheet('Lembar1');
@@ -25,5 +25,10 @@ export function build(n: number): Workload {
     wb: { title: '', sheets: [sh], active: 0 },
     cells,
     checks: [0, 1, n >> 1, n - 1].map(r => [0, r, 4, price(key(r))] as [number, number, number, number]),
+    // One price in the table: every lookup reads the table, the one asking for it changes.
+    edit: (k: number): Edit => {
+      const r = (k * 131) % n, item = key(r), v = 5000 + k;
+      return { at: [0, item, 1], v: String(v), checks: [[0, r, 4, v], [0, (r + 1) % n, 4, price(key((r + 1) % n))]] };
+    },
   };
 }

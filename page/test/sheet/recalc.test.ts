@@ -135,9 +135,11 @@ describe('edits after values were read', () => {
 
   test('cells outside the grid read as empty and leave the evaluator sound', () => {
     const wb = makeWb({ S: { A1: '3' } });
+    // Not the key of A2 or A1: leading zeros.
+    Object.assign(wb.sheets[0].cells, { '01,0': { v: '9' }, '0,00': { v: '8' } });
     const c = new Calc(wb);
     expect([c.cellVal(0, -1, 0), c.cellVal(0, 0, -1), c.cellVal(5, 0, 0), c.cellVal(0, 1048575, 16383), c.cellVal(0, 0.5, 0)]).toEqual([null, null, null, null, null]);
-    expect(c.evalText('A1*2', 0)).toBe(6);
+    expect([c.evalText('A1*2', 0), c.cellVal(0, 1, 0)]).toEqual([6, null]);
   });
 });
 

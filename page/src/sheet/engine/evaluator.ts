@@ -22,7 +22,7 @@ import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
 import { curWb, insDelRefs, renameSheet as renameInModel, type Cell, type Sheet, type Workbook } from './model';
 import { clearParseCache, parseEntry } from './parser';
 import { movePos, type InsDel } from './refs';
-import { ERR, FErr, RangeV, type Node, type RangeSource, type Result, type Value } from './types';
+import { ERR, FErr, RangeV, type CallNode, type Node, type RangeSource, type Result, type Value } from './types';
 import { MAX_TEXT, cmpv, num, one, str } from './values';
 
 /// Thrown inside a loop when a member that is not computed yet is read (`Calc.need`).
@@ -30,6 +30,9 @@ const NEED = { need: true };
 /// Walks started from inside a computation (a cell the graph could not order first) nest at
 /// most this deep; deeper, the cell is "#ERROR!".
 const NEST_MAX = 64;
+
+/// The stacks of one walk: records being explored with their next edge, and Tarjan's stack.
+interface WalkBuf { dv: (FCell | RangeRec)[]; di: number[]; tst: (FCell | RangeRec)[]; order: number }
 
 /// The context a function body receives; one per formula computation.
 class Ctx implements FnCtx {
@@ -43,7 +46,9 @@ class Ctx implements FnCtx {
   }
   ev(node: Node): Result { return this.calc.ev(node, this); }
   ev1(node: Node): Value { return one(this.calc.ev(node, this)); }
-  memo<T>(key: string, build: () => T, ...on: RangeV[]): T { return this.calc.memo(this, key, build, on); }
+  memo<T>(key: string, build: () => T, on?: RangeV | readonly RangeV[]): T {
+    return on === undefined ? build() : this.calc.memo(this, key, build, on);
+  }
   cell(sheet: number, r: number, c: number): Value { return this.calc.cellAt(sheet, r, c); }
 }
 
@@ -72,6 +77,8 @@ export class Calc implements CellReader, RangeSource {
   private inLoop = 0;
   private need: FCell | null = null;
   private nest = 0;
+  /// Stacks of the walks, one set per nesting level, kept for the next walk.
+  private readonly bufs: WalkBuf[] = [];
 
   constructor(readonly wb: Workbook) {
     this.g = new Graph(wb, this);
@@ -131,8 +138,9 @@ export class Calc implements CellReader, RangeSource {
     if (sh === undefined) return;
     const moved: Sheet['cells'] = {};
     for (const k of Object.keys(sh.cells)) {
-      const p = /^(\d+),(\d+)$/.exec(k);
-      if (p === null) continue;
+      // A key that is not a cell's (leading zeros) stays as it is.
+      const p = /^(0|[1-9]\d*),(0|[1-9]\d*)$/.exec(k);
+      if (p === null) { moved[k] = sh.cells[k]; continue; }
       let r = Number(p[1]), c = Number(p[2]);
       if (op.axis === 'r') r = movePos(r, op); else c = movePos(c, op);
       if (r >= 0 && c >= 0) moved[r + ',' + c] = sh.cells[k];
@@ -210,78 +218,93 @@ export class Calc implements CellReader, RangeSource {
     }
   }
 
+  /// Whether a formula reads a dirty cell or a range that may hold one.
+  private waits(f: FCell): boolean {
+    const rs = f.refs, grids = this.g.grids;
+    for (let k = 0; k < rs.length; k += 3) if (grids[rs[k]].get(rs[k + 1], rs[k + 2]) === DIRTY) return true;
+    for (const x of f.ranges) if (x !== null && x.walkDirty) return true;
+    return false;
+  }
+
   private walk(start: FCell): void {
+    // The usual case after an edit: everything the cell reads is computed already.
+    if (!this.waits(start)) { this.computeOne(start); return; }
     this.stats.walks++;
     const epoch = ++this.epoch;
     const grids = this.g.grids;
-    const dv: (FCell | RangeRec)[] = [];
-    const di: number[] = [];
-    const tst: (FCell | RangeRec)[] = [];
-    let order = 0;
-    const visit = (v: FCell | RangeRec) => {
-      v.mark = epoch;
-      v.idx = v.low = order++;
-      v.onStack = true;
-      v.self = false;
-      tst.push(v);
-      dv.push(v);
-      di.push(0);
-      if (v instanceof RangeRec) { v.kids = this.g.dirtyIn(v); this.stats.ranges++; }
-    };
-    visit(start);
-    while (dv.length) {
-      const top = dv.length - 1;
-      const v = dv[top];
-      let i = di[top];
-      let next: FCell | RangeRec | null = null;
-      if (v instanceof FCell) {
-        const nrefs = v.refs.length / 3, n = nrefs + v.ranges.length;
-        for (; i < n && next === null; i++) {
-          if (i < nrefs) {
-            const rs = v.refs, g = grids[rs[3 * i]], r = rs[3 * i + 1], c = rs[3 * i + 2];
-            if (g.get(r, c) === DIRTY) next = g.fcells.get(r, c)!;
-          } else {
-            const x = v.ranges[i - nrefs];
-            if (x !== null && x.walkDirty) next = x;
+    const w = this.bufs[this.nest] ?? (this.bufs[this.nest] = { dv: [], di: [], tst: [], order: 0 });
+    const { dv, di, tst } = w;
+    w.order = 0;
+    this.visit(start, epoch, w);
+    try {
+      while (dv.length) {
+        const top = dv.length - 1;
+        const v = dv[top];
+        let i = di[top];
+        let next: FCell | RangeRec | null = null;
+        if (v instanceof FCell) {
+          const nrefs = v.refs.length / 3, n = nrefs + v.ranges.length;
+          for (; i < n && next === null; i++) {
+            if (i < nrefs) {
+              const rs = v.refs, g = grids[rs[3 * i]], r = rs[3 * i + 1], c = rs[3 * i + 2];
+              if (g.get(r, c) === DIRTY) next = g.fcells.get(r, c)!;
+            } else {
+              const x = v.ranges[i - nrefs];
+              if (x !== null && x.walkDirty) next = x;
+            }
+          }
+        } else {
+          const kids = v.kids!;
+          for (; i < kids.length && next === null; i++) {
+            const f = kids[i];
+            if (grids[f.s].get(f.r, f.c) === DIRTY) next = f;
           }
         }
-      } else {
-        const kids = v.kids!;
-        for (; i < kids.length && next === null; i++) {
-          const f = kids[i];
-          if (grids[f.s].get(f.r, f.c) === DIRTY) next = f;
+        di[top] = i;
+        if (next !== null) {
+          if (next.mark !== epoch) {
+            // A record on the stack of an outer walk is left to it.
+            if (!next.onStack) this.visit(next, epoch, w);
+          } else if (next.onStack) {
+            if (next.idx < v.low) v.low = next.idx;
+            if (next === v) v.self = true;
+          }
+          continue;
         }
-      }
-      di[top] = i;
-      if (next !== null) {
-        if (next.mark !== epoch) {
-          // A record on the stack of an outer walk is left to it.
-          if (!next.onStack) visit(next);
-        } else if (next.onStack) {
-          if (next.idx < v.low) v.low = next.idx;
-          if (next === v) v.self = true;
+        dv.pop();
+        di.pop();
+        if (dv.length) { const p = dv[dv.length - 1]; if (v.low < p.low) p.low = v.low; }
+        if (v.low !== v.idx) continue;
+        // v roots a component: everything above it on the stack.
+        let k = tst.length - 1;
+        while (tst[k] !== v) k--;
+        const comp = tst.splice(k);
+        for (const m of comp) m.onStack = false;
+        if (comp.length === 1 && !v.self) {
+          if (v instanceof FCell) this.computeOne(v);
+          else { v.walkDirty = false; v.kids = null; }
+          continue;
         }
-        continue;
+        const cells: FCell[] = [];
+        for (const m of comp) if (m instanceof FCell) cells.push(m);
+        this.loop(cells);
+        for (const m of comp) if (m instanceof RangeRec) { m.walkDirty = false; m.kids = null; }
       }
-      dv.pop();
-      di.pop();
-      if (dv.length) { const p = dv[dv.length - 1]; if (v.low < p.low) p.low = v.low; }
-      if (v.low !== v.idx) continue;
-      // v roots a component: everything above it on the stack.
-      let k = tst.length - 1;
-      while (tst[k] !== v) k--;
-      const comp = tst.splice(k);
-      for (const m of comp) m.onStack = false;
-      if (comp.length === 1 && !v.self) {
-        if (v instanceof FCell) this.computeOne(v);
-        else { v.walkDirty = false; v.kids = null; }
-        continue;
-      }
-      const cells: FCell[] = [];
-      for (const m of comp) if (m instanceof FCell) cells.push(m);
-      this.loop(cells);
-      for (const m of comp) if (m instanceof RangeRec) { m.walkDirty = false; m.kids = null; }
+    } finally {
+      for (const m of tst) m.onStack = false;
+      dv.length = di.length = tst.length = 0;
     }
+  }
+
+  private visit(v: FCell | RangeRec, epoch: number, w: WalkBuf): void {
+    v.mark = epoch;
+    v.idx = v.low = w.order++;
+    v.onStack = true;
+    v.self = false;
+    w.tst.push(v);
+    w.dv.push(v);
+    w.di.push(0);
+    if (v instanceof RangeRec) { v.kids = this.g.dirtyIn(v); this.stats.ranges++; }
   }
 
   private computeOne(f: FCell): void {
@@ -421,20 +444,23 @@ export class Calc implements CellReader, RangeSource {
 
   /// Function caches tied to the ranges they were built from (`FnCtx.memo`). Not kept when
   /// the computation has read a cell under computation, nor for ranges no formula reads.
-  memo<T>(cx: Ctx, key: string, build: () => T, on: readonly RangeV[]): T {
-    if (on.length === 0 || this.busyReads !== cx.busy0) return build();
-    const home = on[0].src;
+  memo<T>(cx: Ctx, key: string, build: () => T, on: RangeV | readonly RangeV[]): T {
+    const first = on instanceof RangeV ? on : on[0];
+    if (first === undefined || this.busyReads !== cx.busy0) return build();
+    const home = first.src;
     if (!(home instanceof RangeRec)) return build();
     let also: RangeRec[] | null = null;
-    for (let k = 1; k < on.length; k++) {
-      const x = on[k].src;
-      if (!(x instanceof RangeRec)) return build();
-      if (x !== home) (also ?? (also = [])).push(x);
+    if (!(on instanceof RangeV)) {
+      for (let k = 1; k < on.length; k++) {
+        const x = on[k].src;
+        if (!(x instanceof RangeRec)) return build();
+        if (x !== home) (also ?? (also = [])).push(x);
+      }
     }
     const had = home.recall(key) as { v: T } | undefined;
     if (had !== undefined) return had.v;
     const v = build();
-    if (this.busyReads === cx.busy0) home.keep(key, v, also);
+    if (this.busyReads === cx.busy0) home.keep(key, v, first, also);
     return v;
   }
 
@@ -456,13 +482,14 @@ export class Calc implements CellReader, RangeSource {
   /// Evaluates a node; ranges stay ranges.
   ev(n: Node, cx: Ctx): Result {
     switch (n.k) {
-      case 'num': case 'bool': case 'err': return n.v;
-      case 'str': return n.v.length > MAX_TEXT ? ERR.VALUE : n.v;
-      case 'blank': return null;
       case 'ref': {
         const s = n.sh === null ? cx.sheet : this.g.sheetIndex(n.sh);
         return s < 0 ? ERR.REF : this.read(s, n.r, n.c);
       }
+      case 'call': return this.call(n, cx);
+      case 'num': case 'bool': case 'err': return n.v;
+      case 'str': return n.v.length > MAX_TEXT ? ERR.VALUE : n.v;
+      case 'blank': return null;
       case 'rng': {
         const s = this.sheetFor(n.sh, cx);
         const sh = this.wb.sheets[s];
@@ -480,7 +507,6 @@ export class Calc implements CellReader, RangeSource {
         return n.k === 'neg' ? -x : x / 100;
       }
       case 'bin': return this.bin(n.op, one(this.ev(n.a, cx)), one(this.ev(n.b, cx)));
-      case 'call': return this.call(n.name, n.args, cx);
     }
   }
 
@@ -514,9 +540,10 @@ export class Calc implements CellReader, RangeSource {
     return Number.isFinite(z) ? z : ERR.NUM;
   }
 
-  private call(name: string, nodes: Node[], cx: Ctx): Result {
-    const row = lookupFn(name);
+  private call(n: CallNode, cx: Ctx): Result {
+    const row = n.row ?? (n.row = lookupFn(n.name));
     if (row === undefined) return ERR.NAME;
+    const nodes = n.args;
     if (nodes.length < row.min || nodes.length > row.max) return ERR.VALUE;
     let res: Result;
     if (row.lazy) {

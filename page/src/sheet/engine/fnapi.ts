@@ -17,10 +17,12 @@
 // their own conversions with `num`, `str`, `truthy`, `cmpv`, `lit`.
 // Bodies may call `cx.ev`, `cx.ev1` and `cx.cell` freely; nothing they throw needs to be caught.
 //
-// Caches: `cx.memo(key, build, ...ranges)` keeps what `build` returns for as long as none of
-// the given ranges changes (the evaluator drops it when a cell inside does), so a lookup can
-// index a table once and answer every later call, in this recalculation and the next ones,
-// from the index. Give every range the result was built from; without one nothing is kept.
+// Caches: `cx.memo(key, build, on)` keeps what `build` returns, under `key` for the range `on`
+// (the first one when several are given; keys of a part are those of the range it is a part of), for as long as none of the given ranges changes
+// (the evaluator drops it when a cell inside does), so a lookup can index a table once and
+// answer every later call, in this recalculation and the next ones, from the index. Give
+// every range the result was built from; without one nothing is kept. A result built from one
+// column of a table names that part (`range.part(…)`), so it stays when another column changes.
 import type { FErr, Node, RangeV, Result, Value } from './types';
 
 export { BLANK, ERR, FErr, RangeV, errOf, isErr, isRange } from './types';
@@ -45,8 +47,9 @@ export interface FnCtx {
   ev(node: Node): Result;
   /// Lazy rows: evaluate one argument node reduced to a single value (range → top-left).
   ev1(node: Node): Value;
-  /// Cache: the thing kept for `key`, built once while the ranges `on` stay unchanged.
-  memo<T>(key: string, build: () => T, ...on: RangeV[]): T;
+  /// Cache: the thing kept under `key` for the range `on` (or the first of them), built once
+  /// while the ranges stay unchanged.
+  memo<T>(key: string, build: () => T, on?: RangeV | readonly RangeV[]): T;
   /// Value of any cell (sheet index, 0-based row and column), computed first when needed.
   cell(sheet: number, r: number, c: number): Value;
 }

@@ -136,9 +136,10 @@ export interface CellReader {
   read(s: number, r: number, c: number): Value;
 }
 
-/// A cached result of a function body, valid while the records it was built from are
-/// unchanged (the record holding it drops it on any change; the others are checked by version).
-interface MemoEntry { v: unknown; also: RangeRec[] | null; vers: number[] | null }
+/// A cached result of a function body, valid while the rectangle it was built from is
+/// unchanged (the record holding it drops it when a cell of the rectangle changes) and the
+/// other records it read keep their versions.
+interface MemoEntry { v: unknown; r1: number; c1: number; r2: number; c2: number; also: RangeRec[] | null; vers: number[] | null }
 const MEMO_MAX = 20000;
 
 /// A rectangle read by formulas (rows already cut to the sheet), shared by all of them.
@@ -165,7 +166,9 @@ export class RangeRec extends Vertex implements RangeSource {
   /// formula inside waits for computation.
   touch(r: number, c: number, v: Slot): void {
     this.ver++;
-    this.memo = null;
+    if (this.memo !== null) {
+      for (const [k, e] of this.memo) if (r >= e.r1 && r <= e.r2 && c >= e.c1 && c <= e.c2) this.memo.delete(k);
+    }
     if (v === DIRTY) {
       this.walkDirty = true;
       this.rows = this.cols = null;
@@ -177,7 +180,13 @@ export class RangeRec extends Vertex implements RangeSource {
     if (col !== undefined) col[r - this.r1] = x;
   }
 
+  /// Whether a range reads exactly this rectangle (a part of it reads through it uncached).
+  private mine(rv: RangeV): boolean {
+    return rv.r1 === this.r1 && rv.c1 === this.c1 && rv.r2 === this.r2 && rv.c2 === this.c2;
+  }
+
   rect(rv: RangeV, i1: number, j1: number, i2: number, j2: number): Value[][] {
+    if (!this.mine(rv)) return this.L.loadRect(rv.sh, rv.r1 + i1, rv.c1 + j1, rv.r1 + i2, rv.c1 + j2);
     const whole = i1 === 0 && j1 === 0 && i2 === rv.h - 1 && j2 === rv.w - 1;
     if (this.rows !== null) {
       if (whole) return this.rows;
@@ -189,7 +198,8 @@ export class RangeRec extends Vertex implements RangeSource {
     return out;
   }
 
-  col(_rv: RangeV, j: number): Value[] {
+  col(rv: RangeV, j: number): Value[] {
+    if (!this.mine(rv)) return this.L.loadCol(rv.sh, rv.r1, rv.r2, rv.c1 + j);
     const had = this.cols?.[j];
     if (had !== undefined) return had;
     let out: Value[];
@@ -205,7 +215,8 @@ export class RangeRec extends Vertex implements RangeSource {
     return out;
   }
 
-  cell(_rv: RangeV, i: number, j: number): Value {
+  cell(rv: RangeV, i: number, j: number): Value {
+    if (!this.mine(rv)) return this.L.read(rv.sh, rv.r1 + i, rv.c1 + j);
     if (this.rows !== null) return this.rows[i][j];
     const col = this.cols?.[j];
     return col !== undefined ? col[i] : this.L.read(this.s, this.r1 + i, this.c1 + j);
@@ -219,10 +230,11 @@ export class RangeRec extends Vertex implements RangeSource {
     return e;
   }
 
-  keep(key: string, v: unknown, also: RangeRec[] | null): void {
+  /// Keeps a function result built from the part `p` of this record (and the records `also`).
+  keep(key: string, v: unknown, p: RangeV, also: RangeRec[] | null): void {
     const m = this.memo ?? (this.memo = new Map());
     if (m.size >= MEMO_MAX) m.clear();
-    m.set(key, { v, also, vers: also === null ? null : also.map(x => x.ver) });
+    m.set(key, { v, r1: p.r1, c1: p.c1, r2: p.r2, c2: p.c2, also, vers: also === null ? null : also.map(x => x.ver) });
   }
 }
 
@@ -293,15 +305,27 @@ export function storedValue(cell: Cell | null | undefined): Value | undefined | 
   return cell!.s !== undefined && cell!.s.nf === 'txt' ? raw : lit(raw);
 }
 
-const KEY = /^(\d{1,7}),(\d{1,5})$/;
-
 /// Row and column of a cell key "r,c", or null when it is not two decimal integers naming a
-/// cell a formula can reach (row up to MAX_ROW, column up to MAX_COL).
+/// cell a formula can reach (row up to MAX_ROW, column up to MAX_COL), written without
+/// leading zeros (a key "01,2" is not the cell 1,2). Read digit by digit: a workbook is read
+/// once per key when its graph is built.
 export function keyPos(k: string): [number, number] | null {
-  const m = KEY.exec(k);
-  if (m === null) return null;
-  const r = +m[1], c = +m[2];
-  return r <= MAX_ROW && c <= MAX_COL ? [r, c] : null;
+  const n = k.length;
+  let i = 0, r = 0, c = 0;
+  for (; i < n; i++) {
+    const d = k.charCodeAt(i) - 48;
+    if (d < 0 || d > 9) break;
+    r = r * 10 + d;
+  }
+  if (i === 0 || i > 7 || i >= n - 1 || k.charCodeAt(i) !== 44 || (i > 1 && k.charCodeAt(0) === 48)) return null;
+  const from = ++i;
+  if (n - from > 1 && k.charCodeAt(from) === 48) return null;
+  for (; i < n; i++) {
+    const d = k.charCodeAt(i) - 48;
+    if (d < 0 || d > 9) return null;
+    c = c * 10 + d;
+  }
+  return i - from <= 5 && r <= MAX_ROW && c <= MAX_COL ? [r, c] : null;
 }
 
 /// The graph of one workbook, built from its cell records and kept up to date by `put`.

@@ -5,6 +5,7 @@
 // text is a string, a logical is a boolean, an empty cell is `null` (BLANK).
 // Errors are eight shared `FErr` instances, compared by identity or by `.t`.
 // Ranges only exist between the evaluator and function bodies (`RangeV`).
+import type { FnRow } from './fnapi';
 
 /// The eight error texts a formula can produce.
 export type ErrText = '#ERROR!' | '#NAME?' | '#REF!' | '#DIV/0!' | '#VALUE!' | '#NUM!' | '#N/A' | '#CIRC!';
@@ -86,6 +87,11 @@ export class RangeV {
   get size(): number { return this.h * this.w; }
   /// Identity of the rectangle: sheet index and corners.
   get key(): string { return this.sh + '!' + this.r1 + ',' + this.c1 + ':' + this.r2 + ',' + this.c2; }
+  /// Rows i1..i2 and columns j1..j2 (offsets, inclusive) as a range read from the same source.
+  /// A cache built from a part (`FnCtx.memo`) is kept while that part is unchanged.
+  part(i1: number, j1: number, i2: number, j2: number): RangeV {
+    return new RangeV(this.sh, this.r1 + i1, this.c1 + j1, this.r1 + i2, this.c1 + j2, this.src);
+  }
   /// The rows of values (row-major); do not mutate.
   rows(): Value[][] {
     if (this._rows === null) {
@@ -165,6 +171,9 @@ export interface RefNode { k: 'ref'; sh: string | null; r: number; c: number; ar
 /// the evaluator first reads the tree) so a formula cell finds its own range record by it.
 export interface RangeNode { k: 'rng'; sh: string | null; r1: number; c1: number; r2: number; c2: number; i?: number }
 
+/// A function call; `row` keeps the function the name resolved to once it was found.
+export interface CallNode { k: 'call'; name: string; args: Node[]; row?: FnRow }
+
 export type Node =
   | { k: 'num'; v: number }
   | { k: 'str'; v: string }
@@ -176,4 +185,4 @@ export type Node =
   | { k: 'neg'; a: Node }
   | { k: 'pct'; a: Node }
   | { k: 'bin'; op: BinOp; a: Node; b: Node }
-  | { k: 'call'; name: string; args: Node[] };
+  | CallNode;

@@ -64,7 +64,7 @@ function shared(name: string, args: readonly (Arg | undefined)[], cx: FnCtx, f: 
   if (k === undefined) return f();
   const ranges: RangeV[] = [];
   for (const a of args) if (a instanceof RangeV) ranges.push(a);
-  return cx.memo('ifs:' + k, f, ...ranges);
+  return cx.memo('ifs:' + k, f, ranges);
 }
 
 export const CONDITIONAL: readonly FnRow[] = [

@@ -107,9 +107,9 @@ const INDEX_MIN = 64;
 /// worth one.
 function keyIndex(r: RangeV, cx: FnCtx): KeyIndex | null {
   if (r.sh < 0 || r.size < INDEX_MIN) return null;
-  const seen = cx.memo('critseen:' + r.key, () => ({ n: 0 }), r);
+  const seen = cx.memo('critseen', () => ({ n: 0 }), r);
   if (++seen.n < 2) return null;
-  return cx.memo('critidx:' + r.key, () => {
+  return cx.memo('critidx', () => {
     const x: KeyIndex = { n: new Map(), l: new Map(), s: new Map(), t: [], f: [] };
     const rows = r.rows(), w = r.w;
     for (let i = 0; i < rows.length; i++) {

@@ -10,24 +10,29 @@ import { def, whole } from './args';
 /// One line of a table: its length and the item at a position.
 interface Line { n: number; at(k: number): Value }
 
-const column = (r: RangeV, j: number): Line => {
-  const cells = r.col(j);
-  return { n: cells.length, at: k => cells[k] ?? null };
-};
-const row = (r: RangeV, i: number): Line => {
-  const cells = r.row(i);
-  return { n: cells.length, at: k => cells[k] ?? null };
-};
-const flat = (r: RangeV): Line => {
+const listLine = (cells: Value[]): Line => ({ n: cells.length, at: k => cells[k] ?? null });
+const flatLine = (r: RangeV): Line => {
   const rows = r.rows(), w = r.w;
   return { n: r.size, at: k => rows[Math.floor(k / w)]?.[k % w] ?? null };
 };
 
-/// Equality key of a non-empty item: two items compare equal under `cmpv` exactly when
-/// their keys are equal (numbers by value, everything else by lower-cased text).
-function key(v: Value): string {
-  return typeof v === 'number' ? 'n' + v : 's' + str(v).toLowerCase();
+/// A line of a range by name: its first column ("c0"), its first row ("r0"), or all of it
+/// row by row ("flat").
+type LineId = 'c0' | 'r0' | 'flat';
+function lineOf(r: RangeV, id: LineId): Line {
+  return id === 'c0' ? listLine(r.col(0)) : id === 'r0' ? listLine(r.row(0)) : flatLine(r);
 }
+const lineLength = (r: RangeV, id: LineId) => (id === 'c0' ? r.h : id === 'r0' ? r.w : r.size);
+
+/// The part of a range a line is read from; what is built from the line is kept while that
+/// part is unchanged.
+function linePart(r: RangeV, id: LineId): RangeV {
+  return id === 'c0' ? r.part(0, 0, r.h - 1, 0) : id === 'r0' ? r.part(0, 0, 0, r.w - 1) : r;
+}
+
+/// Equality keys of non-empty items: two items compare equal under `cmpv` exactly when they
+/// are equal numbers, or neither is a number and their lower-cased texts are equal.
+interface KeyIndex { num: Map<number, number>; txt: Map<string, number> }
 
 function firstEqualScan(line: Line, v: Value): number {
   for (let k = 0; k < line.n; k++) {
@@ -37,26 +42,32 @@ function firstEqualScan(line: Line, v: Value): number {
   return -1;
 }
 
-/// Position of the first non-empty item equal to `v`, or -1; indexed once when the
-/// line comes from a sheet range (`id` names the line inside the range).
-function firstEqual(r: RangeV, id: string, line: Line, v: Value, cx: FnCtx): number {
-  if (r.sh < 0 || line.n < 32) return firstEqualScan(line, v);
-  const idx = cx.memo('lookup:' + r.key + ':' + id, () => {
-    const m = new Map<string, number>();
+const indexed = (r: RangeV, id: LineId) => r.sh >= 0 && lineLength(r, id) >= 32;
+const EXACT_KEY: Record<LineId, string> = { c0: 'lookup:c0', r0: 'lookup:r0', flat: 'lookup:flat' };
+const APPROX_KEY: Record<LineId, string> = { c0: 'approx:c0', r0: 'approx:r0', flat: 'approx:flat' };
+
+/// Position of the first non-empty item equal to `v` in a line of r, or -1; from an index
+/// built once when the line comes from a sheet range.
+function firstEqual(r: RangeV, id: LineId, v: Value, cx: FnCtx): number {
+  if (!indexed(r, id)) return firstEqualScan(lineOf(r, id), v);
+  const idx = cx.memo(EXACT_KEY[id], () => {
+    const line = lineOf(r, id);
+    const x: KeyIndex = { num: new Map(), txt: new Map() };
     for (let k = 0; k < line.n; k++) {
-      const x = line.at(k);
-      if (x === null) continue;
-      const kk = key(x);
-      if (!m.has(kk)) m.set(kk, k);
+      const item = line.at(k);
+      if (item === null) continue;
+      if (typeof item === 'number') { if (!x.num.has(item)) x.num.set(item, k); continue; }
+      const t = str(item).toLowerCase();
+      if (!x.txt.has(t)) x.txt.set(t, k);
     }
-    return m;
-  }, r);
+    return x;
+  }, linePart(r, id));
   if (v === null) {
     // An empty value equals the number 0 and the empty text.
-    const a = idx.get('n0') ?? -1, b = idx.get('s') ?? -1;
+    const a = idx.num.get(0) ?? -1, b = idx.txt.get('') ?? -1;
     return a < 0 ? b : b < 0 ? a : Math.min(a, b);
   }
-  return idx.get(key(v)) ?? -1;
+  return (typeof v === 'number' ? idx.num.get(v) : idx.txt.get(str(v).toLowerCase())) ?? -1;
 }
 
 /// Approximate match: items in order, skipping empty ones, remember each item ≤ v and stop
@@ -101,9 +112,10 @@ interface Approx {
   sorted: Value[]; prefMaxPos: number[]; sufMaxPos: number[];
 }
 
-function approxOf(r: RangeV, id: string, line: Line, cx: FnCtx): Approx | null {
-  if (r.sh < 0 || line.n < 32) return null;
-  return cx.memo('approx:' + r.key + ':' + id, () => {
+function approxOf(r: RangeV, id: LineId, cx: FnCtx): Approx | null {
+  if (!indexed(r, id)) return null;
+  return cx.memo(APPROX_KEY[id], () => {
+    const line = lineOf(r, id);
     const pos: number[] = [], vals: Value[] = [];
     for (let k = 0; k < line.n; k++) { const x = line.at(k); if (x !== null) { pos.push(k); vals.push(x); } }
     const runMax: Value[] = new Array(vals.length);
@@ -116,19 +128,19 @@ function approxOf(r: RangeV, id: string, line: Line, cx: FnCtx): Approx | null {
     for (let q = 0; q < order.length; q++) prefMaxPos[q] = Math.max(q ? prefMaxPos[q - 1] : -1, pos[order[q]]);
     for (let q = order.length - 1; q >= 0; q--) sufMaxPos[q] = Math.max(q + 1 < order.length ? sufMaxPos[q + 1] : -1, pos[order[q]]);
     return { pos, runMax, sorted, prefMaxPos, sufMaxPos };
-  }, r);
+  }, linePart(r, id));
 }
 
-function lastNotAbove(r: RangeV, id: string, line: Line, v: Value, cx: FnCtx): number {
-  const a = approxOf(r, id, line, cx);
-  if (!a) return lastNotAboveScan(line, v);
+function lastNotAbove(r: RangeV, id: LineId, v: Value, cx: FnCtx): number {
+  const a = approxOf(r, id, cx);
+  if (!a) return lastNotAboveScan(lineOf(r, id), v);
   const stop = firstTrue(a.runMax.length, q => cmpv(a.runMax[q], v) > 0);
   return stop > 0 ? a.pos[stop - 1] : -1;
 }
 
-function lastFit(r: RangeV, id: string, line: Line, v: Value, want: number, cx: FnCtx): number {
-  const a = approxOf(r, id, line, cx);
-  if (!a) return lastFitScan(line, v, want);
+function lastFit(r: RangeV, id: LineId, v: Value, want: number, cx: FnCtx): number {
+  const a = approxOf(r, id, cx);
+  if (!a) return lastFitScan(lineOf(r, id), v, want);
   const n = a.sorted.length;
   if (want > 0) {
     const end = firstTrue(n, q => cmpv(a.sorted[q], v) > 0);
@@ -154,9 +166,8 @@ function tableLookup(
   if (p < 1 || p > size) return ERR.REF;
   const ap = approxFlag(approx);
   if (ap instanceof FErr) return ap;
-  const keys = horizontal ? row(t, 0) : column(t, 0);
   const id = horizontal ? 'r0' : 'c0';
-  const k = ap ? lastNotAbove(t, id, keys, v, cx) : firstEqual(t, id, keys, v, cx);
+  const k = ap ? lastNotAbove(t, id, v, cx) : firstEqual(t, id, v, cx);
   if (k < 0) return ERR.NA;
   return result(horizontal ? t.at(p - 1, k) : t.at(k, p - 1));
 }
@@ -165,7 +176,7 @@ export const LOOKUP: readonly FnRow[] = [
   def('VLOOKUP', 'lookup', ['v', 't', 'n', 'e?'], ([v, t, c, ap], cx) => tableLookup(v, t, c, ap, cx, false)),
   def('HLOOKUP', 'lookup', ['v', 't', 'n', 'e?'], ([v, t, r, ap], cx) => tableLookup(v, t, r, ap, cx, true)),
   def('XLOOKUP', 'lookup', ['v', 't', 't', 'a?'], ([v, look, ret, missing], cx) => {
-    const k = firstEqual(look, 'flat', flat(look), v, cx);
+    const k = firstEqual(look, 'flat', v, cx);
     if (k < 0) return missing !== undefined ? missing : ERR.NA;
     if (k >= ret.size) return ERR.VALUE;
     return result(ret.at(Math.floor(k / ret.w), k % ret.w));
@@ -180,8 +191,7 @@ export const LOOKUP: readonly FnRow[] = [
   }),
   def('MATCH', 'lookup', ['v', 't', 'n=1'], ([v, t, type], cx) => {
     const id = t.h === 1 ? 'r0' : 'c0';
-    const line = t.h === 1 ? row(t, 0) : column(t, 0);
-    const k = type === 0 ? firstEqual(t, id, line, v, cx) : lastFit(t, id, line, v, type > 0 ? 1 : -1, cx);
+    const k = type === 0 ? firstEqual(t, id, v, cx) : lastFit(t, id, v, type > 0 ? 1 : -1, cx);
     return k < 0 ? ERR.NA : k + 1;
   }),
 ];

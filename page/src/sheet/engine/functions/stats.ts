@@ -8,7 +8,7 @@ function sortedNumbers(a: Arg, cx: FnCtx): number[] | FErr {
     const xs = numbers([a]);
     return xs instanceof FErr ? xs : xs.sort((p, q) => p - q);
   };
-  return a instanceof RangeV && a.sh >= 0 ? cx.memo('sorted:' + a.key, build, a) : build();
+  return a instanceof RangeV && a.sh >= 0 ? cx.memo('sorted', build, a) : build();
 }
 
 /// Mean and sum of squared deviations (two passes, for accuracy), or the first error.
