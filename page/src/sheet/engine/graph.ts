@@ -17,7 +17,7 @@ import { lookupFn } from './fnapi';
 import { MAX_COL, MAX_RANGE_CELLS, MAX_ROW } from './limits';
 import type { Cell, Workbook } from './model';
 import { parseEntry } from './parser';
-import type { Node, RangeNode, RangeSource, RangeV, Value } from './types';
+import type { Node, RangeNode, RangeSource, RangeV, RefNode, Value } from './types';
 import { lit } from './values';
 
 /// Slot of a formula cell whose value must be computed.
@@ -77,8 +77,8 @@ export class Vertex {
 
 /// What a syntax tree reads, found once per tree (equal formula texts share one tree).
 interface TreeInfo {
-  /// Single references: sheet name as written (or null), row, column.
-  refs: { sh: string | null; r: number; c: number }[];
+  /// Single references.
+  refs: RefNode[];
   /// Range nodes in reading order; each node's `i` is its position here.
   rngs: RangeNode[];
   /// Calls a function whose result changes at every recalculation.
@@ -96,7 +96,7 @@ export function treeInfo(root: Node): TreeInfo {
   while (stack.length) {
     const n = stack.pop()!;
     switch (n.k) {
-      case 'ref': info.refs.push({ sh: n.sh, r: n.r, c: n.c }); break;
+      case 'ref': info.refs.push(n); break;
       case 'rng': n.i = info.rngs.length; info.rngs.push(n); break;
       case 'neg': case 'pct': stack.push(n.a); break;
       case 'bin': stack.push(n.b, n.a); break;
