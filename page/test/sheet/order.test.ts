@@ -78,6 +78,24 @@ describe('a loop through a branch that is not taken', () => {
   });
 });
 
+describe('a long loop that exists only in branches not taken', () => {
+  // Every cell also names its other neighbour in a branch never taken, so the whole column is
+  // one possible loop; it must still be computed without recursion, in either direction.
+  const n = 20000;
+  test.each([
+    ['down from A1', (r: number) => `=IF(TRUE;A${r - 1}+1;A${r + 1})`, 1, n, (m: number) => m],
+    ['up from the last', (r: number) => `=IF(TRUE;A${r + 1}+1;A${r - 1})`, n, 1, (m: number) => n - m + 1],
+  ])('each cell counts %s', (_, f, one, ask, want) => {
+    const sh = newSheet('S');
+    sh.rows = n;
+    for (let r = 1; r <= n; r++) sh.cells[`${r - 1},0`] = { v: r === one ? '1' : f(r) };
+    const c = new Calc({ title: '', sheets: [sh], active: 0 });
+    expect(c.cellVal(0, ask - 1, 0)).toBe(n);
+    expect(c.stats.loops).toBe(1);
+    expect([100, n >> 1, n - 1].map(m => c.cellVal(0, m - 1, 0))).toEqual([100, n >> 1, n - 1].map(want));
+  });
+});
+
 describe('a chain whose cells read whole columns', () => {
   // C1 = B1, Ci = C(i-1) + SUMIF(A:A;Ai;B:B): asked bottom first, each cell must still cost
   // one look at the two columns, not a walk over every cell of them.
