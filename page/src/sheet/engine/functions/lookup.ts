@@ -31,8 +31,9 @@ function linePart(r: RangeV, id: LineId): RangeV {
 }
 
 /// Equality keys of non-empty items: two items compare equal under `cmpv` exactly when they
-/// are equal numbers, or neither is a number and their lower-cased texts are equal.
-interface KeyIndex { num: Map<number, number>; txt: Map<string, number> }
+/// are equal numbers, or neither is a number and their lower-cased texts are equal. `raw`
+/// answers a text exactly as it occurs in the line without lower-casing it first.
+interface KeyIndex { num: Map<number, number>; txt: Map<string, number>; raw: Map<string, number> }
 
 function firstEqualScan(line: Line, v: Value): number {
   for (let k = 0; k < line.n; k++) {
@@ -52,13 +53,14 @@ function firstEqual(r: RangeV, id: LineId, v: Value, cx: FnCtx): number {
   if (!indexed(r, id)) return firstEqualScan(lineOf(r, id), v);
   const idx = cx.memo(EXACT_KEY[id], () => {
     const line = lineOf(r, id);
-    const x: KeyIndex = { num: new Map(), txt: new Map() };
+    const x: KeyIndex = { num: new Map(), txt: new Map(), raw: new Map() };
     for (let k = 0; k < line.n; k++) {
       const item = line.at(k);
       if (item === null) continue;
       if (typeof item === 'number') { if (!x.num.has(item)) x.num.set(item, k); continue; }
       const t = str(item).toLowerCase();
       if (!x.txt.has(t)) x.txt.set(t, k);
+      if (typeof item === 'string' && !x.raw.has(item)) x.raw.set(item, x.txt.get(t)!);
     }
     return x;
   }, linePart(r, id));
@@ -67,7 +69,8 @@ function firstEqual(r: RangeV, id: LineId, v: Value, cx: FnCtx): number {
     const a = idx.num.get(0) ?? -1, b = idx.txt.get('') ?? -1;
     return a < 0 ? b : b < 0 ? a : Math.min(a, b);
   }
-  return (typeof v === 'number' ? idx.num.get(v) : idx.txt.get(str(v).toLowerCase())) ?? -1;
+  if (typeof v === 'number') return idx.num.get(v) ?? -1;
+  return (typeof v === 'string' ? idx.raw.get(v) : undefined) ?? idx.txt.get(str(v).toLowerCase()) ?? -1;
 }
 
 /// Approximate match: items in order, skipping empty ones, remember each item ≤ v and stop
