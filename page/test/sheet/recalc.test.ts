@@ -50,6 +50,22 @@ describe('edits after values were read', () => {
     }
   });
 
+  test('formulas inside a range that crosses a block of rows', () => {
+    const wb = makeWb({ S: { A1: '=SUM(B1020:B1030)', B1023: '=C1*2', B1026: '=B1023+1', C1: '1' } }, 2000);
+    const c = new Calc(wb);
+    expect(at(c, 'A1')).toBe(5);
+    c.setCell(0, 0, 2, { v: '3' });
+    expect(at(c, 'A1')).toBe(13);
+  });
+
+  test('a lookup down a column with empty blocks of rows', () => {
+    const wb = makeWb({ S: { A1: '=MATCH("x";B1:B5000;0)', A2: '=VLOOKUP("x";B1:C5000;2;FALSE)', B1: 'a', B4000: 'x', C4000: '7', B4500: '=B4000' } }, 5000);
+    const c = new Calc(wb);
+    expect([at(c, 'A1'), at(c, 'A2')]).toEqual([4000, 7]);
+    c.setCell(0, 1500, 1, { v: 'x' });
+    expect([at(c, 'A1'), at(c, 'A2')]).toEqual([1501, 0]);
+  });
+
   test('a change made around the evaluator shows only after reload', () => {
     const wb = makeWb({ S: { A1: '=B1*2', B1: '4' } });
     const c = new Calc(wb);
