@@ -235,3 +235,63 @@ describe('random workbooks', () => {
     }
   }, 60000);
 });
+
+describe('lookups into a table that is edited', () => {
+  // Lookups read the line they search and the cell they return; editing any other cell of
+  // the table must leave their values as a fresh computation gives them, and edit nothing
+  // else: a table of 60 rows (long enough for the lookup indexes), keys partly computed by
+  // formulas inside the table.
+  const LOOKUPS = [
+    (k: string) => `=VLOOKUP(${k};$A$1:$C$60;3;FALSE)`, (k: string) => `=VLOOKUP(${k};$A$1:$C$60;2;TRUE)`,
+    (k: string) => `=INDEX($C$1:$C$60;MATCH(${k};$A$1:$A$60;0))`, (k: string) => `=MATCH(${k};$B$1:$B$60;1)`,
+    (k: string) => `=XLOOKUP(${k};$A$1:$A$60;$B$1:$B$60;"none")`, (k: string) => `=COUNTIF($A$1:$C$60;${k})`,
+  ];
+  const keyOf = (pick: (n: number) => number) => ['"k' + pick(70) + '"', String(pick(70)), 'G' + (1 + pick(5))][pick(3)];
+
+  test('values after every edit equal a fresh computation', () => {
+    const pick = rng(4242);
+    for (let t = 0; t < 25; t++) {
+      const layout: Record<string, string> = {};
+      for (let r = 1; r <= 60; r++) {
+        layout['A' + r] = pick(6) === 0 ? `="k"&(${r}+D1)` : pick(2) ? 'k' + pick(70) : String(pick(70));
+        layout['B' + r] = String(r * 2 + pick(3));
+        layout['C' + r] = pick(5) === 0 ? `=B${r}*10` : String(pick(1000));
+      }
+      layout.D1 = '0';
+      for (let g = 1; g <= 5; g++) layout['G' + g] = keyOf(pick).replace(/"/g, '');
+      for (let i = 1; i <= 30; i++) layout['E' + i] = LOOKUPS[pick(LOOKUPS.length)](keyOf(pick));
+      const wb = makeWb({ S: layout });
+      const c = new Calc(wb);
+      const cells = cellsOf(wb, 60, 8);
+      cells.forEach(p => c.cellVal(...p));
+      for (let e = 0; e < 20; e++) {
+        const col = ['A', 'B', 'C', 'D', 'G'][pick(5)], r = col === 'D' ? 1 : 1 + pick(col === 'G' ? 5 : 60);
+        const v = col === 'D' ? String(pick(5)) : col === 'B' ? String(pick(130)) : col === 'C' && pick(3) === 0 ? `=B${r}+1` : pick(2) ? 'k' + pick(70) : String(pick(70));
+        c.setCell(0, r - 1, 'ABCDEFG'.indexOf(col), { v });
+        const order = shuffled(cells.length, pick);
+        const got = new Array<Value>(cells.length);
+        for (const k of order) got[k] = c.cellVal(...cells[k]);
+        expect(got, `${col}${r} = ${v}`).toEqual(readIn(wb, cells, order));
+      }
+    }
+  });
+
+  test('an edit computes only the lookups that read the cell', () => {
+    const layout: Record<string, string> = { E1: '=VLOOKUP("k7";A1:C60;3;FALSE)', E2: '=INDEX(C1:C60;MATCH("k9";A1:A60;0))', E3: '=SUM(C1:C60)' };
+    for (let r = 1; r <= 60; r++) Object.assign(layout, { ['A' + r]: 'k' + r, ['B' + r]: String(r), ['C' + r]: String(10 * r) });
+    const c = new Calc(makeWb({ S: layout }));
+    expect(['E1', 'E2', 'E3'].map(r => at(c, r))).toEqual([70, 90, 18300]);
+    const computed = (ref: string, v: string) => {
+      const n = c.stats.formulas;
+      const [r, k] = a1(ref);
+      c.setCell(0, r, k, { v });
+      ['E1', 'E2', 'E3'].forEach(x => at(c, x));
+      return c.stats.formulas - n;
+    };
+    expect(computed('C20', '1')).toBe(1);
+    expect(computed('B7', '0')).toBe(0);
+    expect(computed('C7', '5')).toBe(2);
+    expect(computed('A3', 'k9')).toBe(2);
+    expect(['E1', 'E2', 'E3'].map(r => at(c, r))).toEqual([5, 30, 18300 - 200 + 1 - 70 + 5]);
+  });
+});

@@ -17,7 +17,7 @@
 // to every cell of a real loop; taking the cells in a fixed order makes the values the
 // same whichever cell is asked for first.
 import { lookupFn, type FnCtx } from './fnapi';
-import { DIRTY, FCell, Graph, RangeRec, treeInfo, type CellReader } from './graph';
+import { DIRTY, FCell, Graph, NOTHING, RangeRec, treeInfo, type CellReader } from './graph';
 import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
 import { curWb, insDelRefs, renameSheet as renameInModel, type Cell, type Sheet, type Workbook } from './model';
 import { clearParseCache, parseEntry } from './parser';
@@ -71,6 +71,8 @@ export class Calc implements CellReader, RangeSource {
   readonly stats: CalcStats = { formulas: 0, walks: 0, ranges: 0, loops: 0, restarts: 0 };
   /// Reads of cells under computation so far (a range read or cache that saw one is not kept).
   busyReads = 0;
+  /// The formula cell under computation, whose range reads are noted.
+  computing: FCell | null = null;
   private epoch = 0;
   private loopSeq = 0;
   /// The loop being computed (0 outside loops) and the member it waits for.
@@ -311,14 +313,22 @@ export class Calc implements CellReader, RangeSource {
     this.g.grids[f.s].vals.set(f.r, f.c, this.compute(f));
   }
 
-  /// The value of a formula cell; a failure is "#ERROR!" (NEED passes, see `loop`).
+  /// The value of a formula cell; a failure is "#ERROR!" (NEED passes, see `loop`). What it
+  /// reads of each range is noted afresh.
   private compute(f: FCell): Value {
     this.stats.formulas++;
+    for (const x of f.ranges) if (x !== null) x.deps.set(f, NOTHING);
+    const outer = this.computing;
+    this.computing = f;
     try {
       return this.top(f.tree, new Ctx(this, f.s, f.r, f.c, f));
     } catch (e) {
       if (e === NEED) throw e;
+      // A failure may have come from anywhere: count it as reading everything.
+      for (const x of f.ranges) if (x !== null) x.deps.set(f, null);
       return ERR.ERROR;
+    } finally {
+      this.computing = outer;
     }
   }
 
@@ -457,6 +467,9 @@ export class Calc implements CellReader, RangeSource {
         if (x !== home) (also ?? (also = [])).push(x);
       }
     }
+    // The result stands for what it was built from: the computation reads that.
+    home.noteRead(this.computing, first.r1, first.c1, first.r2, first.c2);
+    if (also !== null) for (const x of also) x.noteRead(this.computing, x.r1, x.c1, x.r2, x.c2);
     const had = home.recall(key) as { v: T } | undefined;
     if (had !== undefined) return had.v;
     const v = build();

@@ -13,6 +13,12 @@
 // thousand cells costs a thousand edges to one record, not a thousand edges per cell of A.
 // The record also keeps what was read from the rectangle (rows, columns, lookup indexes)
 // until a cell inside changes.
+//
+// Each formula hanging off a record also carries the parts of the rectangle its last
+// computation read (all of it, a column, single cells): a lookup reads the column it
+// searches and the cell it returns, so changing another cell of the table leaves it alone.
+// A computation is a function of what it read, so this is exact; the order of computation
+// still follows every reference in every branch.
 import { lookupFn } from './fnapi';
 import { MAX_COL, MAX_RANGE_CELLS, MAX_ROW } from './limits';
 import type { Cell, Workbook } from './model';
@@ -131,6 +137,8 @@ export class FCell extends Vertex {
 export interface CellReader {
   /// Counts reads of cells under computation; a read that saw one is not kept.
   readonly busyReads: number;
+  /// The formula cell under computation (whose reads are noted), or null.
+  readonly computing: FCell | null;
   loadRect(s: number, r1: number, c1: number, r2: number, c2: number): Value[][];
   loadCol(s: number, r1: number, r2: number, c: number): Value[];
   read(s: number, r: number, c: number): Value;
@@ -142,10 +150,18 @@ export interface CellReader {
 interface MemoEntry { v: unknown; r1: number; c1: number; r2: number; c2: number; also: RangeRec[] | null; vers: number[] | null }
 const MEMO_MAX = 20000;
 
+/// What a formula's last computation read of a range: null for all of it (or not known yet),
+/// else rectangles as [r1, c1, r2, c2, …].
+export type Parts = number[] | null;
+/// Parts of a computation that has read nothing of the range yet.
+export const NOTHING: number[] = [];
+/// Rectangles kept per formula and range; past them the formula counts as reading it all.
+const PARTS_MAX = 8;
+
 /// A rectangle read by formulas (rows already cut to the sheet), shared by all of them.
 export class RangeRec extends Vertex implements RangeSource {
-  /// Formulas that read it.
-  readonly deps = new Set<FCell>();
+  /// Formulas that read it, with the parts their last computation read.
+  readonly deps = new Map<FCell, Parts>();
   /// A formula inside may be dirty (the walk must look inside).
   walkDirty = true;
   /// Dirty formulas inside, listed while a walk visits the record.
@@ -185,7 +201,23 @@ export class RangeRec extends Vertex implements RangeSource {
     return rv.r1 === this.r1 && rv.c1 === this.c1 && rv.r2 === this.r2 && rv.c2 === this.c2;
   }
 
+  /// Notes that the formula under computation read rows r1..r2, columns c1..c2.
+  noteRead(f: FCell | null, r1: number, c1: number, r2: number, c2: number): void {
+    if (f === null) return;
+    const had = this.deps.get(f);
+    if (had === undefined || had === null) return;
+    if ((r1 === this.r1 && c1 === this.c1 && r2 === this.r2 && c2 === this.c2) || had.length >= 4 * PARTS_MAX) {
+      this.deps.set(f, null);
+      return;
+    }
+    const n = had.length;
+    if (n >= 4 && had[n - 4] === r1 && had[n - 3] === c1 && had[n - 2] === r2 && had[n - 1] === c2) return;
+    if (had === NOTHING) this.deps.set(f, [r1, c1, r2, c2]);
+    else had.push(r1, c1, r2, c2);
+  }
+
   rect(rv: RangeV, i1: number, j1: number, i2: number, j2: number): Value[][] {
+    this.noteRead(this.L.computing, rv.r1 + i1, rv.c1 + j1, rv.r1 + i2, rv.c1 + j2);
     if (!this.mine(rv)) return this.L.loadRect(rv.sh, rv.r1 + i1, rv.c1 + j1, rv.r1 + i2, rv.c1 + j2);
     const whole = i1 === 0 && j1 === 0 && i2 === rv.h - 1 && j2 === rv.w - 1;
     if (this.rows !== null) {
@@ -199,6 +231,7 @@ export class RangeRec extends Vertex implements RangeSource {
   }
 
   col(rv: RangeV, j: number): Value[] {
+    this.noteRead(this.L.computing, rv.r1, rv.c1 + j, rv.r2, rv.c1 + j);
     if (!this.mine(rv)) return this.L.loadCol(rv.sh, rv.r1, rv.r2, rv.c1 + j);
     const had = this.cols?.[j];
     if (had !== undefined) return had;
@@ -216,7 +249,9 @@ export class RangeRec extends Vertex implements RangeSource {
   }
 
   cell(rv: RangeV, i: number, j: number): Value {
-    if (!this.mine(rv)) return this.L.read(rv.sh, rv.r1 + i, rv.c1 + j);
+    const r = rv.r1 + i, c = rv.c1 + j;
+    this.noteRead(this.L.computing, r, c, r, c);
+    if (!this.mine(rv)) return this.L.read(rv.sh, r, c);
     if (this.rows !== null) return this.rows[i][j];
     const col = this.cols?.[j];
     return col !== undefined ? col[i] : this.L.read(this.s, this.r1 + i, this.c1 + j);
@@ -394,7 +429,7 @@ export class Graph {
     }
     for (const n of info.rngs) {
       const x = this.recFor(n.sh === null ? s : this.sheetIndex(n.sh), n);
-      if (x !== null) x.deps.add(f);
+      if (x !== null) x.deps.set(f, null);
       f.ranges.push(x);
     }
     if (info.vol) { f.vol = true; this.vols.add(f); }
@@ -451,7 +486,12 @@ export class Graph {
       const now = g.get(pr, pc);
       for (const x of hits) {
         x.touch(pr, pc, now);
-        x.deps.forEach(mark);
+        for (const [f, parts] of x.deps) {
+          if (parts === null) { mark(f); continue; }
+          for (let k = 0; k < parts.length; k += 4) {
+            if (pr >= parts[k] && pc >= parts[k + 1] && pr <= parts[k + 2] && pc <= parts[k + 3]) { mark(f); break; }
+          }
+        }
       }
     }
   }
