@@ -16,6 +16,9 @@
 // than 32767 characters into "#VALUE!". Bodies return errors as values (`ERR.*`) and do
 // their own conversions with `num`, `str`, `truthy`, `cmpv`, `lit`.
 // Bodies may call `cx.ev`, `cx.ev1` and `cx.cell` freely; nothing they throw needs to be caught.
+// A body reads a range only through its methods (`rows`, `col`, `row`, `at`): the evaluator
+// notes what each formula read and recomputes it only when that changes. `cx.cell` reads are
+// not noted: a function that reads cells through it must be volatile.
 //
 // Caches: `cx.memo(key, build, on)` keeps what `build` returns, under `key` for the range `on`
 // (the first one when several are given; keys of a part are those of the range it is a part of), for as long as none of the given ranges changes
