@@ -16,7 +16,7 @@
 // asking cell computes its own value from. That is the lazy evaluation that gives "#CIRC!"
 // to every cell of a real loop; taking the cells in a fixed order makes the values the
 // same whichever cell is asked for first.
-import { lookupFn, type FnCtx } from './fnapi';
+import { lookupFn, type FnCtx, type MemoUpdate } from './fnapi';
 import { DIRTY, FCell, Graph, NOTHING, RangeRec, treeInfo, type CellReader } from './graph';
 import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
 import { curWb, insDelRefs, renameSheet as renameInModel, type Cell, type Sheet, type Workbook } from './model';
@@ -46,8 +46,8 @@ class Ctx implements FnCtx {
   }
   ev(node: Node): Result { return this.calc.ev(node, this); }
   ev1(node: Node): Value { return one(this.calc.ev(node, this)); }
-  memo<T>(key: string, build: () => T, on?: RangeV | readonly RangeV[]): T {
-    return on === undefined ? build() : this.calc.memo(this, key, build, on);
+  memo<T>(key: string, build: () => T, on?: RangeV | readonly RangeV[], update?: MemoUpdate<T>): T {
+    return on === undefined ? build() : this.calc.memo(this, key, build, on, update ?? null);
   }
   cell(sheet: number, r: number, c: number): Value { return this.calc.cellAt(sheet, r, c); }
 }
@@ -317,7 +317,13 @@ export class Calc implements CellReader, RangeSource {
   /// reads of each range is noted afresh.
   private compute(f: FCell): Value {
     this.stats.formulas++;
-    for (const x of f.ranges) if (x !== null) x.deps.set(f, NOTHING);
+    for (const x of f.ranges) {
+      if (x === null) continue;
+      // The list of the last computation is emptied and filled again (no new list each time).
+      const had = x.deps.get(f);
+      if (had !== null && had !== undefined && had !== NOTHING) had.length = 0;
+      else x.deps.set(f, NOTHING);
+    }
     const outer = this.computing;
     this.computing = f;
     try {
@@ -454,7 +460,7 @@ export class Calc implements CellReader, RangeSource {
 
   /// Function caches tied to the ranges they were built from (`FnCtx.memo`). Not kept when
   /// the computation has read a cell under computation, nor for ranges no formula reads.
-  memo<T>(cx: Ctx, key: string, build: () => T, on: RangeV | readonly RangeV[]): T {
+  memo<T>(cx: Ctx, key: string, build: () => T, on: RangeV | readonly RangeV[], update: MemoUpdate<T> | null): T {
     const first = on instanceof RangeV ? on : on[0];
     if (first === undefined || this.busyReads !== cx.busy0) return build();
     const home = first.src;
@@ -473,7 +479,7 @@ export class Calc implements CellReader, RangeSource {
     const had = home.recall(key) as { v: T } | undefined;
     if (had !== undefined) return had.v;
     const v = build();
-    if (this.busyReads === cx.busy0) home.keep(key, v, first, also);
+    if (this.busyReads === cx.busy0) home.keep(key, v, first, also, also === null ? (update as MemoUpdate<unknown> | null) : null);
     return v;
   }
 

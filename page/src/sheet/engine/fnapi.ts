@@ -26,6 +26,8 @@
 // answer every later call, in this recalculation and the next ones, from the index. Give
 // every range the result was built from; without one nothing is kept. A result built from one
 // column of a table names that part (`range.part(…)`), so it stays when another column changes.
+// With `update`, a stored value written into the part is applied to the kept thing instead
+// of dropping it (`update` returns false to have it dropped after all).
 import type { FErr, Node, RangeV, Result, Value } from './types';
 
 export { BLANK, ERR, FErr, RangeV, errOf, isErr, isRange } from './types';
@@ -51,11 +53,15 @@ export interface FnCtx {
   /// Lazy rows: evaluate one argument node reduced to a single value (range → top-left).
   ev1(node: Node): Value;
   /// Cache: the thing kept under `key` for the range `on` (or the first of them), built once
-  /// while the ranges stay unchanged.
-  memo<T>(key: string, build: () => T, on?: RangeV | readonly RangeV[]): T;
+  /// while the ranges stay unchanged; `update(kept, i, j, v)` applies value v written at
+  /// offsets i, j of `on` (false: drop it).
+  memo<T>(key: string, build: () => T, on?: RangeV | readonly RangeV[], update?: MemoUpdate<T>): T;
   /// Value of any cell (sheet index, 0-based row and column), computed first when needed.
   cell(sheet: number, r: number, c: number): Value;
 }
+
+/// Applies a value written into a cached range part to what was built from it.
+export type MemoUpdate<T> = (kept: T, i: number, j: number, v: Value) => boolean;
 
 /// Body of an eager function.
 export type EagerBody = (args: Arg[], cx: FnCtx) => Result;

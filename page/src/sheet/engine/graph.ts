@@ -19,7 +19,7 @@
 // searches and the cell it returns, so changing another cell of the table leaves it alone.
 // A computation is a function of what it read, so this is exact; the order of computation
 // still follows every reference in every branch.
-import { lookupFn } from './fnapi';
+import { lookupFn, type MemoUpdate } from './fnapi';
 import { MAX_COL, MAX_RANGE_CELLS, MAX_ROW } from './limits';
 import type { Cell, Workbook } from './model';
 import { parseEntry } from './parser';
@@ -147,7 +147,10 @@ export interface CellReader {
 /// A cached result of a function body, valid while the rectangle it was built from is
 /// unchanged (the record holding it drops it when a cell of the rectangle changes) and the
 /// other records it read keep their versions.
-interface MemoEntry { v: unknown; r1: number; c1: number; r2: number; c2: number; also: RangeRec[] | null; vers: number[] | null }
+interface MemoEntry {
+  v: unknown; r1: number; c1: number; r2: number; c2: number; also: RangeRec[] | null; vers: number[] | null;
+  up: MemoUpdate<unknown> | null;
+}
 const MEMO_MAX = 20000;
 
 /// What a formula's last computation read of a range: null for all of it (or not known yet),
@@ -183,7 +186,10 @@ export class RangeRec extends Vertex implements RangeSource {
   touch(r: number, c: number, v: Slot): void {
     this.ver++;
     if (this.memo !== null) {
-      for (const [k, e] of this.memo) if (r >= e.r1 && r <= e.r2 && c >= e.c1 && c <= e.c2) this.memo.delete(k);
+      for (const [k, e] of this.memo) {
+        if (r < e.r1 || r > e.r2 || c < e.c1 || c > e.c2) continue;
+        if (v === DIRTY || e.up === null || !e.up(e.v, r - e.r1, c - e.c1, v === undefined ? null : v)) this.memo.delete(k);
+      }
     }
     if (v === DIRTY) {
       this.walkDirty = true;
@@ -266,10 +272,10 @@ export class RangeRec extends Vertex implements RangeSource {
   }
 
   /// Keeps a function result built from the part `p` of this record (and the records `also`).
-  keep(key: string, v: unknown, p: RangeV, also: RangeRec[] | null): void {
+  keep(key: string, v: unknown, p: RangeV, also: RangeRec[] | null, up: MemoUpdate<unknown> | null): void {
     const m = this.memo ?? (this.memo = new Map());
     if (m.size >= MEMO_MAX) m.clear();
-    m.set(key, { v, r1: p.r1, c1: p.c1, r2: p.r2, c2: p.c2, also, vers: also === null ? null : also.map(x => x.ver) });
+    m.set(key, { v, r1: p.r1, c1: p.c1, r2: p.r2, c2: p.c2, also, vers: also === null ? null : also.map(x => x.ver), up });
   }
 }
 

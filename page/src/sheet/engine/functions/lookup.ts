@@ -30,10 +30,55 @@ function linePart(r: RangeV, id: LineId): RangeV {
   return id === 'c0' ? r.part(0, 0, r.h - 1, 0) : id === 'r0' ? r.part(0, 0, 0, r.w - 1) : r;
 }
 
-/// Equality keys of non-empty items: two items compare equal under `cmpv` exactly when they
-/// are equal numbers, or neither is a number and their lower-cased texts are equal. `raw`
-/// answers a text exactly as it occurs in the line without lower-casing it first.
-interface KeyIndex { num: Map<number, number>; txt: Map<string, number>; raw: Map<string, number> }
+/// The first position of every key of a line. Two non-empty items compare equal under `cmpv`
+/// exactly when they are equal numbers, or neither is a number and their lower-cased texts
+/// are equal. `low` keeps the lower-cased form of the texts met (a lookup of a text as it
+/// occurs needs no new string); `items` is the line, for updates.
+interface KeyIndex { items: Value[]; num: Map<number, number>; txt: Map<string, number>; low: Map<string, string> }
+
+function lower(x: KeyIndex, v: Value): string {
+  if (typeof v !== 'string') return str(v).toLowerCase();
+  let t = x.low.get(v);
+  if (t === undefined) { t = v.toLowerCase(); if (x.low.size < 100000) x.low.set(v, t); }
+  return t;
+}
+
+/// Files item v at position k unless an earlier position holds an equal key.
+function fileKey(x: KeyIndex, v: Value, k: number): void {
+  if (v === null) return;
+  if (typeof v === 'number') { const had = x.num.get(v); if (had === undefined || k < had) x.num.set(v, k); return; }
+  const t = lower(x, v), had = x.txt.get(t);
+  if (had === undefined || k < had) x.txt.set(t, k);
+}
+
+/// Takes item v at position k out: when it was the first of its key, the next equal item is.
+function unfileKey(x: KeyIndex, v: Value, k: number): void {
+  if (v === null) return;
+  const isNum = typeof v === 'number';
+  const t = isNum ? '' : lower(x, v);
+  if ((isNum ? x.num.get(v) : x.txt.get(t)) !== k) return;
+  for (let q = k + 1; q < x.items.length; q++) {
+    const w = x.items[q];
+    if (w === null || (typeof w === 'number') !== isNum) continue;
+    if (isNum ? w === v : lower(x, w) === t) {
+      if (isNum) x.num.set(v, q); else x.txt.set(t, q);
+      return;
+    }
+  }
+  if (isNum) x.num.delete(v); else x.txt.delete(t);
+}
+
+/// A value written into the indexed line (offsets inside its part) is filed at once.
+const updateKeys = (w: number) => (x: KeyIndex, i: number, j: number, v: Value): boolean => {
+  const k = i * w + j;
+  if (k >= x.items.length) return false;
+  unfileKey(x, x.items[k], k);
+  x.items[k] = v;
+  fileKey(x, v, k);
+  return true;
+};
+/// For a column or a row: the position is the row or the column offset (the other is 0).
+const UPDATE_LINE = updateKeys(1);
 
 function firstEqualScan(line: Line, v: Value): number {
   for (let k = 0; k < line.n; k++) {
@@ -53,24 +98,24 @@ function firstEqual(r: RangeV, id: LineId, v: Value, cx: FnCtx): number {
   if (!indexed(r, id)) return firstEqualScan(lineOf(r, id), v);
   const idx = cx.memo(EXACT_KEY[id], () => {
     const line = lineOf(r, id);
-    const x: KeyIndex = { num: new Map(), txt: new Map(), raw: new Map() };
+    const x: KeyIndex = { items: new Array(line.n), num: new Map(), txt: new Map(), low: new Map() };
     for (let k = 0; k < line.n; k++) {
       const item = line.at(k);
+      x.items[k] = item;
       if (item === null) continue;
       if (typeof item === 'number') { if (!x.num.has(item)) x.num.set(item, k); continue; }
-      const t = str(item).toLowerCase();
+      const t = lower(x, item);
       if (!x.txt.has(t)) x.txt.set(t, k);
-      if (typeof item === 'string' && !x.raw.has(item)) x.raw.set(item, x.txt.get(t)!);
     }
     return x;
-  }, linePart(r, id));
+  }, linePart(r, id), id === 'flat' ? updateKeys(r.w) : UPDATE_LINE);
   if (v === null) {
     // An empty value equals the number 0 and the empty text.
     const a = idx.num.get(0) ?? -1, b = idx.txt.get('') ?? -1;
     return a < 0 ? b : b < 0 ? a : Math.min(a, b);
   }
   if (typeof v === 'number') return idx.num.get(v) ?? -1;
-  return (typeof v === 'string' ? idx.raw.get(v) : undefined) ?? idx.txt.get(str(v).toLowerCase()) ?? -1;
+  return idx.txt.get(lower(idx, v)) ?? -1;
 }
 
 /// Approximate match: items in order, skipping empty ones, remember each item ≤ v and stop
