@@ -246,14 +246,15 @@ describe('lookups into a table that is edited', () => {
     (k: string) => `=INDEX($C$1:$C$60;MATCH(${k};$A$1:$A$60;0))`, (k: string) => `=MATCH(${k};$B$1:$B$60;1)`,
     (k: string) => `=XLOOKUP(${k};$A$1:$A$60;$B$1:$B$60;"none")`, (k: string) => `=COUNTIF($A$1:$C$60;${k})`,
   ];
-  const keyOf = (pick: (n: number) => number) => ['"k' + pick(70) + '"', String(pick(70)), 'G' + (1 + pick(5))][pick(3)];
+  const kk = (pick: (n: number) => number) => ['k', 'K'][pick(2)] + pick(70);
+  const keyOf = (pick: (n: number) => number) => ['"' + kk(pick) + '"', String(pick(70)), 'G' + (1 + pick(5))][pick(3)];
 
   test('values after every edit equal a fresh computation', () => {
     const pick = rng(4242);
-    for (let t = 0; t < 25; t++) {
+    for (let t = 0; t < 40; t++) {
       const layout: Record<string, string> = {};
       for (let r = 1; r <= 60; r++) {
-        layout['A' + r] = pick(6) === 0 ? `="k"&(${r}+D1)` : pick(2) ? 'k' + pick(70) : String(pick(70));
+        layout['A' + r] = pick(6) === 0 ? `="k"&(${r}+D1)` : pick(2) ? kk(pick) : String(pick(70));
         layout['B' + r] = String(r * 2 + pick(3));
         layout['C' + r] = pick(5) === 0 ? `=B${r}*10` : String(pick(1000));
       }
@@ -266,7 +267,7 @@ describe('lookups into a table that is edited', () => {
       cells.forEach(p => c.cellVal(...p));
       for (let e = 0; e < 20; e++) {
         const col = ['A', 'B', 'C', 'D', 'G'][pick(5)], r = col === 'D' ? 1 : 1 + pick(col === 'G' ? 5 : 60);
-        const v = col === 'D' ? String(pick(5)) : col === 'B' ? String(pick(130)) : col === 'C' && pick(3) === 0 ? `=B${r}+1` : pick(2) ? 'k' + pick(70) : String(pick(70));
+        const v = col === 'D' ? String(pick(5)) : col === 'B' ? String(pick(130)) : col === 'C' && pick(3) === 0 ? `=B${r}+1` : pick(2) ? kk(pick) : String(pick(70));
         c.setCell(0, r - 1, 'ABCDEFG'.indexOf(col), { v });
         const order = shuffled(cells.length, pick);
         const got = new Array<Value>(cells.length);
