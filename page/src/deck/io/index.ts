@@ -1,0 +1,53 @@
+// Presentation files in and out: the import entry point, opening a file as new work, and the
+// PowerPoint save format.
+import type { SaveFormat } from '../../core/tools';
+import { applyApp, commitTool } from '../../core/tools';
+import { setApp, startItem } from '../../core/tabs';
+import { markClean } from '../../core/persist';
+import { toast } from '../../core/ui';
+import { S } from '../../core/state';
+import type { Deck } from '../model';
+import { readPptx, type ReadOptions, type ReadResult } from './read';
+import { PPTX_MIME } from './finish';
+import { importDeckFile, writePptx } from './pptx';
+
+export { readPptx, importDeckFile, writePptx, PPTX_MIME };
+export type { ReadOptions, ReadResult };
+
+export const OPENED = 'slide dibuka';
+export const SKIPPED = 'objek (grafik/SmartArt/gambar EMF) tidak bisa ditampilkan';
+export const WRITE_FAILED = 'Gagal membuat .pptx';
+
+/** The toast after opening: slides read, and the objects that could not be shown. */
+export const openedText = (r: Pick<ReadResult, 'slides' | 'skipped'>): string =>
+  `${r.slides} ${OPENED}` + (r.skipped ? ` · ${r.skipped} ${SKIPPED}` : '');
+
+/** Opens a .pptx as new deck work and brings the deck tool to the front. The file is read whole
+ *  before anything changes, so a bad file throws with the open work untouched. */
+export async function openDeckFile(name: string, bytes: Uint8Array | ArrayBuffer, opts?: ReadOptions): Promise<void> {
+  const r = await readPptx(bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes), name, opts);
+  startItem('deck');
+  applyApp('deck', r.deck);
+  setApp('deck');
+  markClean('deck');
+  toast(openedText(r), 4500);
+}
+
+/** The current deck as a .pptx (after ending any text edit); a failure is logged and reported with
+ *  the toast, and thrown on so that nothing is written. */
+export async function exportPptx(): Promise<Uint8Array> {
+  try {
+    commitTool('deck');
+    if (!S.deck) throw new Error('tidak ada presentasi');
+    return await writePptx(S.deck as Deck);
+  } catch (e) {
+    console.error(e);
+    toast(WRITE_FAILED, 4500);
+    throw e;
+  }
+}
+
+/** The deck tool's save formats: PowerPoint first (the primary one). */
+export const DECK_FORMATS: readonly SaveFormat[] = [
+  { ext: 'pptx', label: 'PowerPoint', mime: PPTX_MIME, build: exportPptx },
+];
