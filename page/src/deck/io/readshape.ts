@@ -116,9 +116,10 @@ export function convSp(sp: Element, ctx: TreeCtx, frame: Frame): El | null {
   }
 
   const fill = readFill(spPr, style, ctx);
-  const body = kid(sp, 'txBody');
-  const text = body ? readText(body, ctx, key, phs) : null;
   const isShape = !!fill.color || !!outline;
+  const ink = colorIn(kid(style, 'fontRef'), ctx.theme.scheme) ?? (isShape && fill.color ? textOn(fill.color) : ctx.theme.ink);
+  const body = kid(sp, 'txBody');
+  const text = body ? readText(body, ctx, key, phs, ink) : null;
   if (!isShape && !text?.html) return null;
   const el: El = {
     id: '', t: isShape ? 'shape' : 'text', ...frameOf(t, ctx, 8),
@@ -139,7 +140,7 @@ export function convSp(sp: Element, ctx: TreeCtx, frame: Frame): El | null {
   const va = text?.va ?? (isShape ? 'middle' : undefined);
   if (va) el.va = va;
   if (text?.nw) el.nw = 1;
-  el.c = text?.c ?? colorIn(kid(style, 'fontRef'), ctx.theme.scheme) ?? (isShape && fill.color ? textOn(fill.color) : ctx.theme.ink);
+  el.c = text?.c ?? ink;
   const ff = text?.font ?? (isTitleKey(key) ? ctx.theme.major : ctx.theme.minor);
   if (ff) el.ff = ff;
   return el;

@@ -96,8 +96,9 @@ function paraHTML(p: Para, ctx: TreeCtx, fs: number, keep: { color?: string; fon
   return !inner ? '<br>' : inner.endsWith('<br>') ? inner + '<br>' : inner;
 }
 
-/** Converts a text body. `key` is the shape's placeholder key, `phs` the placeholders it inherits from. */
-export function readText(body: Element, ctx: TreeCtx, key: PhKey | null, phs: Element[]): TextOut {
+/** Converts a text body. `key` is the shape's placeholder key, `phs` the placeholders it inherits
+ *  from, `ink` the colour of runs that name none. */
+export function readText(body: Element, ctx: TreeCtx, key: PhKey | null, phs: Element[], ink: string): TextOut {
   const src = sources(ctx, body, key, phs);
   const base = level1Size(src.lists) ?? (isTitleKey(key) ? 4400 : 1800);
   const bodyPh = ctx.kind === 'slide' && !!key && (key.type === 'body' || key.type === 'obj');
@@ -107,12 +108,16 @@ export function readText(body: Element, ctx: TreeCtx, key: PhKey | null, phs: El
   const szBase = commonSize(runs, base);
   const textRuns = runs.filter((r) => !r.br);
   const first = textRuns.find((r) => r.color)?.color;
+  // The box takes the first run's colour; runs without one keep the colour they had.
+  if (first) for (const r of textRuns) r.color ??= ink;
   const fonts = new Set(textRuns.map((r) => r.font));
   const font = fonts.size === 1 ? [...fonts][0] : undefined;
 
   const bodyPr = src.bodies.map((b) => kid(b, 'bodyPr'));
   const anchor = bodyPr.map((b) => ANCHOR[attr(b, 'anchor') ?? '']).find(Boolean);
-  const lvlAlign = [...paras.map((p) => p.al), ...src.lists.map((l) => attr(level1(l), 'algn') ?? undefined)].find(Boolean);
+  // A text block centred in its box reads as centred text when nothing sets an alignment.
+  const centred = bodyPr.some((b) => attr(b, 'anchorCtr') === '1') ? 'ctr' : undefined;
+  const lvlAlign = [...paras.map((p) => p.al), ...src.lists.map((l) => attr(level1(l), 'algn') ?? undefined), centred].find(Boolean);
   const spc = [...kids(body, 'p').map((p) => at(p, 'pPr', 'lnSpc', 'spcPct')), ...src.lists.map((l) => at(level1(l), 'lnSpc', 'spcPct'))].find(Boolean);
 
   let html = '';
