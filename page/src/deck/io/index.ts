@@ -10,17 +10,10 @@ import type { Deck } from '../model';
 import { readPptx, type ReadOptions, type ReadResult } from './read';
 import { PPTX_MIME } from './finish';
 import { importDeckFile, writePptx } from './pptx';
+import { WRITE_FAILED, openedText } from './messages';
 
 export { readPptx, importDeckFile, writePptx, PPTX_MIME };
 export type { ReadOptions, ReadResult };
-
-export const OPENED = 'slide dibuka';
-export const SKIPPED = 'objek (grafik/SmartArt/gambar EMF) tidak bisa ditampilkan';
-export const WRITE_FAILED = 'Gagal membuat .pptx';
-
-/** The toast after opening: slides read, and the objects that could not be shown. */
-export const openedText = (r: Pick<ReadResult, 'slides' | 'skipped'>): string =>
-  `${r.slides} ${OPENED}` + (r.skipped ? ` · ${r.skipped} ${SKIPPED}` : '');
 
 /** Opens a .pptx as new deck work and brings the deck tool to the front. The file is read whole
  *  before anything changes, so a bad file throws with the open work untouched. */
