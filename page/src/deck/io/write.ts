@@ -152,7 +152,9 @@ function addTextEl(s: PptxGenJS.Slide, el: El, t: Theme, name: string): void {
 function addFooter(s: PptxGenJS.Slide, d: Deck, i: number, t: Theme): void {
   const ft = d.ft;
   if (!ft || (ft.skip1 && i === 0)) return;
-  const base = { y: inch(SH - 46), h: inch(32), fontSize: 11, color: hex6(t.ink), fontFace: themeFont(t), transparency: 30, margin: TEXT_MARGIN };
+  // No insets, set on the bottom of the box: the text sits 28 pixels in and 14 above the edge, as drawn.
+  const base = { y: inch(SH - 46), h: inch(32), fontSize: 11, color: hex6(t.ink), fontFace: themeFont(t), transparency: 30,
+    margin: [0, 0, 0, 0] as [number, number, number, number], valign: 'bottom' as const };
   if (ft.date) s.addText(longDate(), { ...base, x: inch(28), w: inch(300) });
   if (ft.txt) s.addText(ft.txt, { ...base, x: inch(280), w: inch(400), align: 'center' });
   if (ft.num) s.addText(String(i + 1), { ...base, x: inch(832), w: inch(100), align: 'right' });

@@ -96,6 +96,14 @@ describe('slides, elements and timing in the package', () => {
     expect(shapeXml(xml, 'tlm_2')).toContain('prst="ellipse"');
   });
 
+  it('writes the footer as texts on every slide but the first when told to skip it', async () => {
+    const d = cleanDeck({ ft: { num: 1, date: 0, txt: 'RW 05', skip1: 1 }, slides: [{ els: [] }, { els: [] }] });
+    const z = await parts(d);
+    const texts = async (n: number) => [...(await slideXml(z, n)).matchAll(/<a:t>([^<]*)<\/a:t>/g)].map((m) => m[1]);
+    expect([await texts(1), await texts(2)]).toEqual([[], ['RW 05', '2']]);
+    expect(await slideXml(z, 2)).toMatch(/lIns="0" tIns="0" rIns="0" bIns="0"[^>]*anchor="b"/);
+  });
+
   it('writes transitions in both forms right after the colour mapping, and no timing without animations', async () => {
     const xml = await slideXml(await parts(one([{ t: 'text', x: 0, y: 0, w: 100, h: 50, html: '<p>a</p>' }], { tr: 'wipe' })), 1);
     expect(xml).toContain('</p:clrMapOvr><mc:AlternateContent><mc:Choice Requires="p14"><p:transition spd="med" p14:dur="650"><p:wipe dir="r"/></p:transition></mc:Choice>' +
