@@ -41,7 +41,8 @@ function readRun(r: Element, ctx: TreeCtx, base: number): Run | null {
   if (!text) return null;
   const pr = kid(r, 'rPr');
   const u = attr(pr, 'u');
-  const latin = attr(kid(pr, 'latin'), 'typeface');
+  // A typeface name goes into a style: nothing in it may end the name or the declaration.
+  const latin = attr(kid(pr, 'latin'), 'typeface')?.replace(/["'\\<>;{}]/g, '').slice(0, 60) || null;
   return {
     text,
     b: on(attr(pr, 'b')), i: on(attr(pr, 'i')), u: !!u && u !== 'none',

@@ -115,6 +115,8 @@ describe('what a slide inherits and how shapes read', () => {
       { t: 'line', x: 300, y: 100, w: -200, h: 50, ln: '#404040', lw: 1.5 }],
     ['runs of 18, 18 and 24 pt keep the 24 only on the third', sp({ xfrm: box(10, 10, 300, 100), body: '<a:p><a:r><a:rPr sz="1800" b="1"/><a:t>a</a:t></a:r><a:r><a:rPr sz="1800"/><a:t>b</a:t></a:r><a:r><a:rPr sz="2400" i="1" u="sng"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:rPr><a:t>c</a:t></a:r></a:p>' }),
       { t: 'text', fs: 18, c: '#ff0000', html: '<p><b><span style="color:#101010">a</span></b><span style="color:#101010">b</span><i><u><span style="font-size:24px">c</span></u></i></p>' }],
+    ['a typeface is cleaned before it goes into a style', sp({ xfrm: box(10, 10, 300, 100), body: '<a:p><a:r><a:rPr><a:latin typeface="Ar&quot;i;al"/></a:rPr><a:t>a</a:t></a:r><a:r><a:t>b</a:t></a:r></a:p>' }),
+      { html: /^<p><span style="font-family:'Arial', 'Liberation Sans', Arimo, Helvetica, sans-serif">a<\/span>b<\/p>$/ }],
     ['numbered paragraphs form one numbered list', sp({ xfrm: box(10, 10, 300, 100), body: '<a:p><a:pPr><a:buAutoNum type="arabicPeriod"/></a:pPr><a:r><a:t>x</a:t></a:r></a:p><a:p><a:pPr><a:buAutoNum type="arabicPeriod"/></a:pPr><a:r><a:t>y</a:t></a:r></a:p>' }),
       { html: '<ol><li>x</li><li>y</li></ol>' }],
     ['markup in the text is text', sp({ xfrm: box(10, 10, 300, 100), body: paras('<b>&amp;') }).replace('<b>&amp;', '&lt;b&gt;&amp;amp;'),
