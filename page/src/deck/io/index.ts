@@ -16,14 +16,17 @@ export { readPptx, importDeckFile, writePptx, PPTX_MIME };
 export type { ReadOptions, ReadResult };
 
 /** Opens a .pptx as new deck work and brings the deck tool to the front. The file is read whole
- *  before anything changes, so a bad file throws with the open work untouched. */
-export async function openDeckFile(name: string, bytes: Uint8Array | ArrayBuffer, opts?: ReadOptions): Promise<void> {
+ *  before anything changes, so a bad file throws with the open work untouched. Answers what could
+ *  not be kept: with skipped or cut content the file must not become the work's save target, or
+ *  "Simpan" would write the loss over it. */
+export async function openDeckFile(name: string, bytes: Uint8Array | ArrayBuffer, opts?: ReadOptions): Promise<Omit<ReadResult, 'deck'>> {
   const r = await readPptx(bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes), name, opts);
   startItem('deck');
   applyApp('deck', r.deck);
   setApp('deck');
   markClean('deck');
   toast(openedText(r), 4500);
+  return { slides: r.slides, skipped: r.skipped, cut: r.cut };
 }
 
 /** The current deck as a .pptx (after ending any text edit); a failure is logged and reported with

@@ -3,7 +3,7 @@
 // deck's cleaning rules like every other deck from outside.
 import { clean } from '../../core/guards';
 import { DECK_RULES } from '../rules';
-import { MAX_SLIDES, SW, SH, type Deck, type DSlide, type El, type TransKey } from '../model';
+import { MAX_ELS, MAX_SLIDES, SW, SH, type Deck, type DSlide, type El, type TransKey } from '../model';
 import { Zip, PackageError, type ZipCaps } from './zip';
 import { Pkg, resolveTarget } from './pkg';
 import { Stop } from './stop';
@@ -15,7 +15,9 @@ import { plainParas } from './readtext';
 import { blipPicture, convTree } from './readshape';
 
 export interface ReadOptions { signal?: AbortSignal; limitMs?: number; caps?: ZipCaps }
-export interface ReadResult { deck: Deck; slides: number; skipped: number }
+/** `skipped`: objects that could not be shown (replaced by a box or left out); `cut`: slides and
+ *  elements past the deck's limits. Either means saving over the file would lose what it held. */
+export interface ReadResult { deck: Deck; slides: number; skipped: number; cut: number }
 
 const TRANSITIONS: Record<string, TransKey> = {
   fade: 'fade', dissolve: 'fade', push: 'push', pull: 'push', wipe: 'wipe', split: 'wipe', strips: 'wipe',
@@ -137,14 +139,17 @@ export async function readPptx(bytes: Uint8Array, name: string, opts: ReadOption
   };
   const skipped = { n: 0 };
   const slides: DSlide[] = [];
-  for (const id of kids(kid(root, 'sldIdLst'), 'sldId')) {
-    if (slides.length >= MAX_SLIDES) break;
+  const ids = kids(kid(root, 'sldIdLst'), 'sldId');
+  let cut = 0;
+  for (const id of ids) {
+    if (slides.length >= MAX_SLIDES) { cut = ids.length - MAX_SLIDES; break; }
     await stop.tick();
     const path = await pkg.target(presPath, relAttr(id, 'id'));
     const s = path ? await readSlide(sh, path, skipped) : null;
     if (s) slides.push(s);
   }
   if (!slides.length) throw new PackageError('tidak ada slide');
+  for (const s of slides) cut += Math.max(0, s.els.length - MAX_ELS);
   const deck = clean({ title: titleFromName(name), theme: 0, cur: 0, slides }, DECK_RULES) as unknown as Deck;
-  return { deck, slides: deck.slides.length, skipped: skipped.n };
+  return { deck, slides: deck.slides.length, skipped: skipped.n, cut };
 }

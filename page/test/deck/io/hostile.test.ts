@@ -63,7 +63,7 @@ describe('hostile packages', () => {
     await expect(readPptx(b, 'x.pptx', { limitMs: -1 })).rejects.toThrow(StopError);
   });
 
-  it('reads at most 500 slides, and groups only so deep', async () => {
+  it('reads at most 500 slides and says how many it left out, and groups only so deep', async () => {
     const shape = sp({ xfrm: [0, 0, 127000, 127000], spPr: '<a:solidFill><a:srgbClr val="000000"/></a:solidFill>' });
     const nest = (inner: string, n: number) => '<p:grpSp><p:nvGrpSpPr><p:cNvPr id="2" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>'.repeat(n) + inner + '</p:grpSp>'.repeat(n);
     const deep = await read1(await synth({ slides: [{ tree: shape + nest(shape, 200) }] }));
@@ -71,7 +71,8 @@ describe('hostile packages', () => {
     const z = await JSZip.loadAsync(await ok());
     const ids = Array.from({ length: 600 }, (_, i) => `<p:sldId id="${256 + i}" r:id="rS1"/>`).join('');
     z.file('ppt/presentation.xml', (await z.file('ppt/presentation.xml')!.async('string')).replace(/<p:sldIdLst>.*<\/p:sldIdLst>/, `<p:sldIdLst>${ids}</p:sldIdLst>`));
-    expect((await read1(await z.generateAsync({ type: 'uint8array' }))).slides).toHaveLength(500);
+    const many = await readPptx(await z.generateAsync({ type: 'uint8array' }), 'x.pptx');
+    expect([many.deck.slides.length, many.cut]).toEqual([500, 100]);
   });
 
   it('counts a picture whose bytes are not a picture, and skips a slide part that is missing', async () => {
