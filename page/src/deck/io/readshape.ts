@@ -4,7 +4,7 @@ import type { El } from '../model';
 import { MAX_COLS, MAX_ROWS } from '../model';
 import { textOn } from '../color';
 import { esc, clamp } from '../../core/util';
-import { alphaOf, colorEl, colorIn, colorOf } from './color';
+import { alphaOf, colorEl, colorIn } from './color';
 import { IDENTITY, fontPx, groupFrame, len, mapXfrm, posX, posY, r2, shapeXfrm, type Frame, type Xfrm } from './geo';
 import { at, attr, kid, kids, num, relAttr } from './xml';
 import { inherited, isTitleKey, phKey, type TreeCtx } from './readctx';

@@ -3,10 +3,11 @@
 // a table, a cropped picture, shapes, a 4:3 deck) and on small hand-made packages for the rules a
 // slide inherits from its layout and master.
 import { describe, expect, it } from 'vitest';
+import JSZip from 'jszip';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { readPptx } from '../../../src/deck/io/read';
-import type { Deck, El } from '../../../src/deck/model';
+import type { El } from '../../../src/deck/model';
 import { PNG_BYTES, paras, pic, sp, synth } from './synth';
 
 const FIX = path.resolve(__dirname, '../../fixtures/deck');
@@ -173,18 +174,11 @@ describe('what a slide inherits and how shapes read', () => {
   });
 
   it('takes the background colour from the layout when the slide has none, and reads notes', async () => {
-    const { deck } = await read(await synth({
-      layout: '', slides: [{ notes: 'Halo\nDunia' }],
-    }).then(async (b) => {
-      // The layout's background goes in by hand: the builder has no slot for it.
-      const JSZip = (await import('jszip')).default;
-      const z = await JSZip.loadAsync(b);
-      const p = 'ppt/slideLayouts/slideLayout1.xml';
-      z.file(p, (await z.file(p)!.async('string')).replace('<p:cSld>', '<p:cSld><p:bg><p:bgRef idx="1001"><a:schemeClr val="accent2"/></p:bgRef></p:bg>'));
-      return z.generateAsync({ type: 'uint8array' });
-    }));
+    // The layout's background goes in by hand: the builder has no slot for it.
+    const z = await JSZip.loadAsync(await synth({ slides: [{ notes: 'Halo\nDunia' }] }));
+    const p = 'ppt/slideLayouts/slideLayout1.xml';
+    z.file(p, (await z.file(p)!.async('string')).replace('<p:cSld>', '<p:cSld><p:bg><p:bgRef idx="1001"><a:schemeClr val="accent2"/></p:bgRef></p:bg>'));
+    const { deck } = await read(await z.generateAsync({ type: 'uint8array' }));
     expect([deck.slides[0].bg, deck.slides[0].notes]).toEqual(['#c0504d', 'Halo\nDunia']);
   });
 });
-
-export type { Deck };
