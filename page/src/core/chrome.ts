@@ -15,8 +15,8 @@ import { initTheme } from './theme';
 import { frame, drawFlags } from './layout';
 import { KEYHOOKS, installKeys, setKeyPlace } from './keys';
 import { lang, onLang, setLang, storedLang, trS } from './i18n';
-import { clearRecent, homeGo, notesOn, renderHome, showHome } from './home';
-import { closeWork, confirmClose, onFileName, openItem, renderFtabs, setApp } from './tabs';
+import { askListFull, clearRecent, homeGo, notesOn, renderHome, showHome } from './home';
+import { closeWork, confirmClose, onFileName, onFileNameDone, openItem, renderFtabs, setApp } from './tabs';
 
 /** Extra entries the "Lainnya" menu shows when their areas exist. */
 export const MOREHOOKS: {
@@ -85,6 +85,7 @@ export function installChrome(): void {
   f.brand.addEventListener('click', () => { if (!VIEW.home) showHome(); });
   f.home.addEventListener('click', () => showHome());
   f.fname.addEventListener('input', () => onFileName(f.fname.value));
+  f.fname.addEventListener('blur', () => onFileNameDone());
   f.close.addEventListener('click', () => void closeWork());
   f.newBtn.addEventListener('click', () => openItem(S.app, null));
   f.create.addEventListener('click', () => menu(f.create, createItems(), { left: false }));
@@ -95,6 +96,8 @@ export function installChrome(): void {
   const flags = () => drawFlags(lang(), (c) => setLang(c));
   flags();
   onLang(flags);
+  // Dates in the recent list are written in the interface language.
+  onLang(() => { if (VIEW.home) renderHome(); });
 
   provide({
     toast: (text, ms) => toast(text, ms),
@@ -106,6 +109,7 @@ export function installChrome(): void {
     lang: () => lang(),
     confirmClose,
     applyLang: () => setLang(storedLang()),
+    listFull: (over) => { void askListFull(over); },
   });
   (window as unknown as { trS: typeof trS }).trS = trS;
 

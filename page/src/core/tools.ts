@@ -69,11 +69,14 @@ export function commitTools(): void {
   for (const a of APPS) commitTool(a);
 }
 
+/** Copies one editor's live content into its loaded data (before that data is read). */
+export function syncTool(app: App): void {
+  try { TOOLS[app]?.sync?.(); } catch (e) { console.error(e); }
+}
+
 /** Copies every editor's live content into its loaded data (before the data is read). */
 export function syncTools(): void {
-  for (const a of APPS) {
-    try { TOOLS[a]?.sync?.(); } catch (e) { console.error(e); }
-  }
+  for (const a of APPS) syncTool(a);
 }
 
 /** True when the tool has an editor in this page. */

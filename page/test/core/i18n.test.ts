@@ -25,7 +25,7 @@ describe('trS', () => {
     ['a later row wins for a repeated key', 'Kolom', 'Column'],
     ['white space kept around the core', '  Batal \n', '  Cancel \n'],
     ['no Latin letter: unchanged', '1.234 · 5', '1.234 · 5'],
-    ['no row: stays Indonesian', 'kemarin sore', 'kemarin sore'],
+    ['no row: stays Indonesian', 'besok sore', 'besok sore'],
     ['number prefix', '3 kali diganti', '3 replaced'],
     ['number prefix with signs and percent', '+12,5% kali diganti', '+12,5% replaced'],
     ['number prefix without a known rest', '3 apel', '3 apel'],

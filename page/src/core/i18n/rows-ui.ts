@@ -21,7 +21,7 @@ export const ROWS: readonly Row[] = [
   ['Tersimpan', 'Saved', 'Disimpan'],
   ['mis. Jumlah (Rp)', 'e.g. Amount', 'cth. Jumlah (RM)'],
   ['Data dibuat oleh versi Tulima yang lebih baru', 'Data was created by a newer version of Tulima', 'Data dicipta oleh versi Tulima yang lebih baharu'],
-  ['Lembar kerja', 'Spreadsheet', 'Lembaran kerja'],
+  ['Lembar kerja', 'Spreadsheet', 'Hamparan'],
   // "Lainnya" menu
   ['Jendela baru', 'New window', 'Tetingkap baharu'],
   ['Cetak / PDF', 'Print / PDF', 'Cetak / PDF'],
@@ -57,7 +57,7 @@ export const ROWS: readonly Row[] = [
   ['Tebal, miring, garis bawah', 'Bold, italic, underline', 'Tebal, condong, garis bawah'],
   ['Cari & ganti (dokumen)', 'Find & replace (document)', 'Cari & ganti (dokumen)'],
   ['Rata tengah, kiri, kanan, kiri-kanan', 'Centre, left, right, justify', 'Jajar tengah, kiri, kanan, kiri-kanan'],
-  ['Spasi baris 1; 1,5; 2', 'Line spacing 1; 1.5; 2', 'Jarak baris 1; 1,5; 2'],
+  ['Spasi baris 1; 1,5; 2', 'Line spacing 1; 1.5; 2', 'Jarak baris 1; 1.5; 2'],
   ['Pemisah halaman', 'Page break', 'Pemisah halaman'],
   ['Sisipkan tautan', 'Insert link', 'Sisip pautan'],
   ['Perbesar / perkecil huruf', 'Larger / smaller text', 'Besarkan / kecilkan huruf'],
