@@ -20,6 +20,24 @@ export function plain(html: unknown): string {
     .trim();
 }
 
+/** The first `n` characters of `plain(html)`, reading only as much of the HTML as that takes, so a
+ *  title or a blank test costs the same for a line as for a book. */
+export function plainStart(html: unknown, n: number): string {
+  const s = typeof html === 'string' ? html : '';
+  for (let len = Math.max(256, n * 4); ; len *= 4) {
+    if (len >= s.length) return plain(s).slice(0, n);
+    // No tag or entity is read in halves: cut before a tag still open, then before an entity not closed.
+    let cut = len;
+    const lt = s.lastIndexOf('<', cut - 1);
+    if (lt > s.lastIndexOf('>', cut - 1)) cut = lt;
+    const amp = s.lastIndexOf('&', cut - 1);
+    if (amp > s.lastIndexOf(';', cut - 1)) cut = amp;
+    const head = plain(s.slice(0, cut));
+    // One character past `n`: a space at the cut would otherwise be lost to trimming.
+    if (head.length > n) return head.slice(0, n);
+  }
+}
+
 /** True when the item holds nothing worth keeping (a title alone does not count). */
 export function isBlank<A extends App>(app: A, data: DataOf[A] | null | undefined): boolean {
   if (!isObj(data)) return true;
