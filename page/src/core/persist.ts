@@ -153,7 +153,8 @@ export function redrawTabsSoon(): void {
   tabsQueued = true;
   const run = () => {
     tabsQueued = false;
-    if (!VIEW.home && !VIEW.notes) syncTool(S.app);
+    // A tool that gives its title from the live content needs no copy of everything first.
+    if (!VIEW.home && !VIEW.notes && !TOOLS[S.app]?.liveTitle) syncTool(S.app);
     UI.redrawTabs();
   };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(run);

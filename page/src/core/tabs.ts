@@ -358,6 +358,17 @@ export function tabTitle(a: App, data: AnyData | null): TitleInfo {
   return titleInfo(a, data as never, Infinity);
 }
 
+/** The current tab's title, from the live content when the tool can give it, so it follows typing. */
+export function currentTitle(a: App): TitleInfo {
+  const data = S[a];
+  const live = TOOLS[a]?.liveTitle;
+  const own = data && typeof data.title === 'string' ? data.title.trim() : '';
+  if (own || !live) return tabTitle(a, data);
+  let text = '';
+  try { text = live().slice(0, 60); } catch (e) { console.error(e); }
+  return text ? { text, user: true } : { text: untitled(a), user: false };
+}
+
 /** Redraws the tab strip of the tool in front. */
 export function renderFtabs(): void {
   const f = frame();
@@ -365,7 +376,7 @@ export function renderFtabs(): void {
   const strip = f.tabs;
   const tabs = OPEN[a].map((id) => {
     const cur = id === CUR[a];
-    const t = tabTitle(a, tabData(a, id));
+    const t = cur ? currentTitle(a) : tabTitle(a, tabData(a, id));
     const tab = h('div', { class: 'ftab' + (cur ? ' cur' : ''), role: 'tab', 'aria-selected': String(cur), tabindex: cur ? '0' : '-1', 'data-id': id },
       tabUnsaved(a, id) ? h('span', { class: 'dot', title: 'Belum disimpan' }) : null,
       h('span', { class: 'ft-t' + (t.user ? ' notr' : ''), title: t.text }, t.text),
@@ -399,7 +410,7 @@ export function showFileName(force: boolean): void {
   // Set only when the tool changes: the translation layer keeps its own copy of the attribute.
   if (placeholderFor?.[0] !== a || placeholderFor[1] !== f.fname) { placeholderFor = [a, f.fname]; f.fname.placeholder = untitled(a); }
   if (!force && document.activeElement === f.fname) return;
-  const t = tabTitle(a, S[a]);
+  const t = currentTitle(a);
   const v = t.user ? t.text : '';
   if (f.fname.value !== v) f.fname.value = v;
 }

@@ -36,6 +36,9 @@ export interface ToolHooks<A extends App = App> {
   sync?(): void;
   /** Ends pending edits (a cell or slide text being edited) and copies them into the loaded data. */
   commit?(): void;
+  /** The title taken from the live content of the current item, without copying it into the data
+   *  first (the same text `title` gives once it is copied); cheap enough to run while typing. */
+  liveTitle?(): string;
   /** Puts the cursor into the work area of new, blank work. */
   focus?(): void;
   /** Redraws the tool from its loaded data. */

@@ -6,7 +6,7 @@ import { addRows } from '../core/i18n';
 import { S } from '../core/state';
 import { ROWS } from './i18n';
 import { DOC_DATA } from './data';
-import { applyDoc, syncDoc, ED, updDocTb } from './editor';
+import { applyDoc, syncDoc, ED, updDocTb, liveTitle } from './editor';
 import { mountDoc, showDocStatus } from './view';
 import type { DocData } from '../core/state';
 
@@ -35,6 +35,7 @@ export function registerDoc(): void {
     },
     sync: syncDoc,
     commit: syncDoc,
+    liveTitle,
     focus() { ED.page?.focus(); },
     render() {
       mountDoc();

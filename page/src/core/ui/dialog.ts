@@ -14,6 +14,9 @@ export interface DialogOpts {
   danger?: boolean;
   wide?: boolean;
   onOpen?: (dlg: HTMLElement, close: (r: string | null) => void) => void;
+  /** Runs before the main button closes the dialog: a message keeps it open and is shown in it
+   *  (an interface text), so what was typed stays for the user to correct. */
+  check?: (dlg: HTMLElement) => string | null;
 }
 export interface DialogResult { r: string; dlg: HTMLElement }
 
@@ -45,6 +48,15 @@ export function dialog(o: DialogOpts): Promise<DialogResult | null> {
     let done = false;
     const close = (r: string | null) => {
       if (done) return;
+      const msg = r === 'ok' && o.check ? o.check(dlg) : null;
+      if (msg) {
+        let err = dlg.querySelector<HTMLElement>('.dlg-err');
+        if (!err) { err = h('p', { class: 'dlg-err', role: 'alert' }); body.appendChild(err); }
+        err.textContent = msg;
+        const f = dlg.querySelector<HTMLElement>('input:not([type=hidden]):not([disabled]), textarea, select');
+        f?.focus();
+        return;
+      }
       done = true;
       ov.remove();
       stack.splice(stack.indexOf(dlg), 1);
