@@ -12,7 +12,8 @@ import { commitTools } from './tools';
 import { iconizeAll, watchIcons } from './ui/icons';
 import { themeDialog, keysDialog, aboutDialog } from './ui/appdialogs';
 import { initTheme } from './theme';
-import { frame, drawFlags } from './layout';
+import { frame, drawFlags, FLAGS } from './layout';
+import { fitBar, type FitBar } from './ui/fitbar';
 import { KEYHOOKS, installKeys, setKeyPlace } from './keys';
 import { lang, onLang, setLang, storedLang, trS } from './i18n';
 import { askListFull, clearRecent, homeGo, notesOn, renderHome, showHome } from './home';
@@ -76,6 +77,28 @@ function specDialog(spec: DialogSpec): Promise<number> {
   }).then((r) => (r ? 0 : rest.length ? 1 : -1));
 }
 
+function saveAsAt(anchor: HTMLElement): void {
+  if (KEYHOOKS.saveAsMenu) KEYHOOKS.saveAsMenu(anchor); else void KEYHOOKS.saveAs?.();
+}
+
+/** The top bar's priority rule: the language flags give way first, then "Baru", "Buat baru", "Buka",
+ *  "Simpan sebagai", "Simpan", the close button and the home button; the "⋯" menu offers them. */
+function fitTopBar(): FitBar {
+  const f = frame();
+  const one = (label: string, ic: string, fn: () => void, hint?: string): MenuEntry[] => [{ label, ic, hint, fn }];
+  return fitBar(f.bar, [
+    { el: f.brandTool, prio: 0, entries: () => [] },
+    { el: f.langs, prio: 1, entries: () => FLAGS.map((fl) => ({ label: fl.tip, notr: true, hint: fl.code === lang() ? '✓' : undefined, fn: () => setLang(fl.code) })) },
+    { el: f.newBtn, prio: 2, entries: () => one('Baru', 'plus', () => openItem(S.app, null)) },
+    { el: f.create, prio: 3, entries: () => one('Buat baru', 'plus', () => menu(f.more, createItems(), { left: false })) },
+    { el: f.open, prio: 4, entries: () => one('Buka', 'open', () => void KEYHOOKS.open?.(), 'Ctrl+O') },
+    { el: f.saveAs, prio: 5, entries: () => one('Simpan sebagai', 'saveAs', () => saveAsAt(f.more), 'Ctrl+Shift+S') },
+    { el: f.save, prio: 6, entries: () => one('Simpan', 'save', () => void KEYHOOKS.save?.(), 'Ctrl+S') },
+    { el: f.close, prio: 7, entries: () => one('Tutup berkas', 'x', () => void closeWork(), 'Ctrl+W') },
+    { el: f.home, prio: 8, entries: () => one('Beranda', 'home', () => showHome()) },
+  ]);
+}
+
 let installed = false;
 /** Builds the frame and connects it (once). */
 export function installChrome(): void {
@@ -91,11 +114,12 @@ export function installChrome(): void {
   f.create.addEventListener('click', () => menu(f.create, createItems(), { left: false }));
   f.open.addEventListener('click', () => void KEYHOOKS.open?.());
   f.save.addEventListener('click', () => void KEYHOOKS.save?.());
-  f.saveAs.addEventListener('click', () => { if (KEYHOOKS.saveAsMenu) KEYHOOKS.saveAsMenu(f.saveAs); else void KEYHOOKS.saveAs?.(); });
-  f.more.addEventListener('click', () => menu(f.more, moreItems(), { cls: 'wide' }));
+  f.saveAs.addEventListener('click', () => saveAsAt(f.saveAs));
   const flags = () => drawFlags(lang(), (c) => setLang(c));
   flags();
-  onLang(flags);
+  const fit = fitTopBar();
+  f.more.addEventListener('click', () => menu(f.more, [...fit.entries(), '-', ...moreItems()], { cls: 'wide' }));
+  onLang(() => { flags(); fit.refit(); });
   // Dates in the recent list are written in the interface language.
   onLang(() => { if (VIEW.home) renderHome(); });
 

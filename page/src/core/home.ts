@@ -5,7 +5,7 @@ import { blankOf, titleInfo } from './items';
 import { persist, refreshRecent, syncRecent } from './persist';
 import { claimNow, claimOwner, focusWindow, HELD_ELSEWHERE } from './claims';
 import { LABEL, MULTI } from './inv';
-import { h, userText } from './ui/dom';
+import { h } from './ui/dom';
 import { toast } from './ui/toast';
 import { dialog } from './ui/dialog';
 import { closeMenu, menu } from './ui/menu';
@@ -195,7 +195,7 @@ export async function recentDel(id: string): Promise<void> {
   if (!it) return;
   const res = await dialog({
     title: 'Hapus dari daftar?',
-    body: h('p', null, userText(it.title, 'b'), ' ', h('span', null, 'akan dihapus dari Tulima. Berkas yang pernah Anda simpan dengan “Simpan sebagai” tidak terpengaruh.')),
+    body: h('p', null, titleNode(titleInfo(it.app, it.data), 'b'), ' ', h('span', null, 'akan dihapus dari Tulima. Berkas yang pernah Anda simpan dengan “Simpan sebagai” tidak terpengaruh.')),
     ok: 'Hapus', danger: true, cancel: 'Batal',
   });
   if (!res) return;

@@ -35,7 +35,7 @@ export function mountDoc(): void {
   area.work.replaceChildren(sheet);
   const count = h('span', { class: 'dcount' });
   Object.assign(ED, { page, sheet, work: area.work, hdr, ftr, count });
-  buildPictureTools(area.work);
+  buildPictureTools(area.work, area.tbar);
   wire(page, area.work);
   KEYHOOKS.tool.doc = docKeys;
 }
@@ -104,7 +104,7 @@ function wire(page: HTMLElement, work: HTMLElement): void {
     setZoom(ED.zoom + (e.deltaY < 0 ? 0.1 : -0.1));
   }, { passive: false });
   work.addEventListener('mousedown', (e) => {
-    if (!(e.target as Element).closest?.('.pbar,.pframe') && !(e.target instanceof HTMLImageElement)) deselect();
+    if (!(e.target as Element).closest?.('.pframe') && !(e.target instanceof HTMLImageElement)) deselect();
   });
 }
 

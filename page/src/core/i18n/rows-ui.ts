@@ -56,6 +56,8 @@ export const ROWS: readonly Row[] = [
   ['Urungkan / ulangi', 'Undo / redo', 'Buat asal / buat semula'],
   ['Tebal, miring, garis bawah', 'Bold, italic, underline', 'Tebal, condong, garis bawah'],
   ['Cari & ganti (dokumen)', 'Find & replace (document)', 'Cari & ganti (dokumen)'],
+  ['Cari & ganti', 'Find & replace', 'Cari & ganti'],
+  ['Naikkan / turunkan tingkat butir daftar; pindah sel tabel', 'Raise / lower a list item’s level; move between table cells', 'Naikkan / turunkan aras butiran senarai; alih sel jadual'],
   ['Rata tengah, kiri, kanan, kiri-kanan', 'Centre, left, right, justify', 'Jajar tengah, kiri, kanan, kiri-kanan'],
   ['Spasi baris 1; 1,5; 2', 'Line spacing 1; 1.5; 2', 'Jarak baris 1; 1.5; 2'],
   ['Pemisah halaman', 'Page break', 'Pemisah halaman'],
