@@ -32,6 +32,40 @@ describe('ages', () => {
     await ctx.close();
   });
 
+  it('shows 25 rows, and "Lihat semua" every item the list holds', async () => {
+    const now = Date.now();
+    // 60 pieces of work that exist nowhere else and 40 kept in files: the list drops the latter first.
+    const items = Array.from({ length: 100 }, (_, i) => ({ id: 'i' + i, app: 'doc' as const, at: now - i * 1000, data: docData('T' + i, 'x'), ...(i % 5 < 2 ? { f: 1 } : {}) }));
+    const { page, ctx } = await openPage(hs, { seed: { 'tulima-v1': JSON.stringify({ schema: 3, app: 'doc', recent: items.map((x) => ({ ...x, title: '' })) }) } });
+    expect(await page.$$eval('.rrow', (e) => e.length)).toBe(25);
+    expect(await page.textContent('#recentAll')).toBe('Lihat semua (60)');
+    await page.click('#recentAll');
+    const ids = await page.$$eval('.rrow', (e) => e.map((x) => x.getAttribute('data-id')));
+    expect(ids).toEqual(items.filter((x) => !('f' in x)).map((x) => x.id));
+    await page.click('#recentAll');
+    expect(await page.$$eval('.rrow', (e) => e.length)).toBe(25);
+    await ctx.close();
+  });
+
+  it('past 200 pieces of unsaved work it asks before any goes: "Biarkan" keeps all, "Hapus dari daftar" the newest 200', async () => {
+    const now = Date.now();
+    const items = Array.from({ length: 203 }, (_, i) => ({ id: 'u' + i, app: 'doc' as const, at: now - i * 1000, data: docData('Kerja ' + i, 'x') }));
+    for (const choice of ['no', 'ok']) {
+      const { page, ctx } = await openPage(hs, { seed: { 'tulima-v1': stateWith(items) } });
+      await page.waitForSelector('.dlg');
+      expect(await page.textContent('.dlg-t')).toBe('Daftar pekerjaan penuh');
+      expect(await page.$$eval('.dlg .fulllist li', (e) => e.map((x) => x.textContent))).toEqual(['Kerja 202', 'Kerja 201', 'Kerja 200']);
+      await page.click(`.dlg [data-r="${choice}"]`);
+      await page.click('.rrow[data-id="u0"]');
+      await page.click('#homeBtn');
+      await expect.poll(async () => (await storedList(page)).length).toBe(choice === 'ok' ? 200 : 203);
+      if (choice === 'ok') expect((await storedList(page)).map((x) => x.id)).not.toContain('u202');
+      // Asked once: the next writes do not ask again.
+      expect(await page.$('.dlg')).toBeNull();
+      await ctx.close();
+    }
+  });
+
   it('shows at most 25 rows', async () => {
     const now = Date.now();
     const items = Array.from({ length: 30 }, (_, i) => ({ id: 'i' + i, app: 'doc' as const, at: now - i * 1000, data: docData('T' + i, 'x') }));

@@ -161,6 +161,37 @@ describe('the question before leaving unsaved work', () => {
     await ctx.close();
   });
 
+  it('"Urungkan" in the toast of "Jangan simpan" brings the work back whole', async () => {
+    const { page, ctx } = await openPage(hs, { seed: { 'tulima-v1': three() } });
+    // New work: back into the list and into its tab, still unsaved.
+    await page.click('.hq[data-go="doc"]');
+    await type(page, 'halo baru');
+    await page.click('#closeBtn');
+    await page.click('.dlg [data-r="extra"]');
+    await page.waitForFunction(() => document.body.classList.contains('onhome'));
+    expect(await page.textContent('.toast.show')).toBe('halo baru ditutup tanpa disimpanUrungkan');
+    await page.click('.toast .toast-a');
+    await page.waitForFunction(() => !document.body.classList.contains('onhome'));
+    expect(await tabs(page)).toEqual(['*halo baru']);
+    expect(await editor(page)).toBe('halo baru');
+    expect(await page.$('.ftab.cur .dot')).not.toBeNull();
+    await expect.poll(async () => (await stored(page)).some((x) => x.data.html.includes('halo baru'))).toBe(true);
+    // Reopened work: its changes come back, and "Jangan simpan" still goes back to what it was opened with.
+    await fromList(page, 'a2');
+    await type(page, ' diubah');
+    await page.click('#closeBtn');
+    await page.click('.dlg [data-r="extra"]');
+    await page.click('.toast .toast-a');
+    await page.waitForFunction(() => document.querySelector('.ftab.cur')?.getAttribute('data-id') === 'a2');
+    expect(await editor(page)).toBe('isi dua diubah');
+    expect(await tabs(page)).toEqual(['halo baru', '*Dua']);
+    await page.click('#closeBtn');
+    await page.click('.dlg [data-r="extra"]');
+    await fromList(page, 'a2');
+    expect(await editor(page)).toBe('isi dua');
+    await ctx.close();
+  });
+
   it('"Simpan" whose save is cancelled keeps the tab; Escape keeps it too; a good save closes it', async () => {
     const { page, ctx } = await openPage(hs, { seed: { 'tulima-v1': three() } });
     await fromList(page, 'a1');
