@@ -16,7 +16,7 @@ import { frame, drawFlags, FLAGS } from './layout';
 import { fitBar, type FitBar } from './ui/fitbar';
 import { KEYHOOKS, installKeys, setKeyPlace } from './keys';
 import { lang, onLang, setLang, storedLang, trS } from './i18n';
-import { askListFull, clearRecent, homeGo, notesOn, renderHome, showHome } from './home';
+import { askListFull, clearRecent, homeGo, notesOn, refreshAges, renderHome, showHome } from './home';
 import { closeWork, confirmClose, onFileName, onFileNameDone, openItem, renderFtabs, setApp } from './tabs';
 
 /** Extra entries the "Lainnya" menu shows when their areas exist. */
@@ -121,7 +121,7 @@ export function installChrome(): void {
   f.more.addEventListener('click', () => menu(f.more, [...fit.entries(), '-', ...moreItems()], { cls: 'wide' }));
   onLang(() => { flags(); fit.refit(); });
   // Dates in the recent list are written in the interface language.
-  onLang(() => { if (VIEW.home) renderHome(); });
+  onLang(() => refreshAges());
 
   provide({
     toast: (text, ms) => toast(text, ms),

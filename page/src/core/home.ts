@@ -140,7 +140,7 @@ function row(it: (typeof RECENT)[number], now: number): HTMLElement {
   const r = h('div', { class: 'rrow', role: 'button', tabindex: '0', 'data-id': it.id },
     h('span', { class: 'badge b-' + it.app }, BADGE[it.app]),
     h('span', { class: 'rt' }, name, h('small', null, APPNAME[it.app])),
-    h('span', { class: 'rage' + (age.date ? ' notr' : '') }, age.text),
+    h('span', { class: 'rage' + (age.date ? ' notr' : ''), 'data-at': String(it.at) }, age.text),
     more);
   r.addEventListener('click', (e) => {
     if ((e.target as Element).closest('.rmore')) {
@@ -169,6 +169,16 @@ export function renderHome(): void {
   const f = frame();
   f.statusL.textContent = 'Beranda';
   f.fname.value = '';
+}
+
+/** Rewrites the ages of the shown rows (a date is written in the interface language). */
+export function refreshAges(): void {
+  const now = Date.now();
+  built?.list.querySelectorAll<HTMLElement>('.rage[data-at]').forEach((el) => {
+    const age = ago(Number(el.dataset.at), now, lang());
+    el.classList.toggle('notr', age.date);
+    if (el.textContent !== age.text) el.textContent = age.text;
+  });
 }
 
 /** "Lihat contoh": the three samples join the list. */
