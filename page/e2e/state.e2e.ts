@@ -96,6 +96,9 @@ describe('browser mode', () => {
   it('a stored state full of payloads loads and opens with nothing executed', async () => {
     const P = 'window.__xss=(window.__xss||0)+1';
     const html = [
+      // Content that would leave the paper: a block over the whole window, a remote address in CSS.
+      '<div id="over" style="position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:2147483647;background:#c00">tiruan</div>',
+      '<p style="background-image:url(https://x.test/jejak.png)">jejak</p>',
       `<p>Isi<script>${P}</script></p>`,
       `<img src="x" onerror="${P}">`,
       `<a href="javascript:${P}">tautan</a>`,
@@ -112,6 +115,8 @@ describe('browser mode', () => {
       schema: 3, app: 'doc',
       recent: [{ id: 'p1', app: 'doc', title: `<img src=x onerror="${P}">`, at: Date.now(), data: { title: `<img src=x onerror="${P}">`, html } }],
     };
+    const remote: string[] = [];
+    s.page.on('request', (r) => { if (r.url().includes('x.test')) remote.push(r.url()); });
     await openPage(s, { [KEY]: JSON.stringify(state) });
     await expect.poll(() => s.page.locator('.rrow').count()).toBe(1);
     await s.page.locator('.rrow').first().click();
@@ -127,5 +132,14 @@ describe('browser mode', () => {
     expect(await s.page.evaluate(() => (window as { __xss?: number }).__xss ?? 0)).toBe(0);
     expect(await s.page.locator('.dpage script, .dpage iframe, .dpage object, .dpage svg, .dpage form, .dpage [onerror]').count()).toBe(0);
     expect(s.alerts.filter((a) => a !== 'beforeunload')).toEqual([]);
+    // The block stays on the paper and the top bar stays reachable; nothing remote was fetched.
+    const placed = await s.page.evaluate(() => {
+      const pg = document.querySelector('.dpage')!.getBoundingClientRect();
+      const over = document.getElementById('over')!.getBoundingClientRect();
+      const bar = document.getElementById('topbar')!.getBoundingClientRect();
+      return [over.left >= pg.left - 0.5 && over.top >= pg.top - 0.5, !!document.elementFromPoint(bar.left + 5, bar.top + 5)?.closest('#topbar'), getComputedStyle(document.getElementById('over')!).position];
+    });
+    expect(placed).toEqual([true, true, 'static']);
+    expect(remote).toEqual([]);
   });
 });

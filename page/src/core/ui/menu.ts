@@ -18,7 +18,7 @@ export interface Anchor { getBoundingClientRect(): { left: number; right: number
 interface Open { el: HTMLElement; anchor: Anchor; onClose?: () => void }
 let cur: Open | null = null;
 
-// A menu opened by a pointer leaves the keyboard where it is; one opened from the keyboard takes it.
+// A menu opened by a pointer leaves the keyboard where it is; one opened from its button by the keyboard takes it.
 let lastPointer = -Infinity;
 if (typeof document !== 'undefined') document.addEventListener('pointerdown', () => { lastPointer = performance.now(); }, true);
 
@@ -124,7 +124,9 @@ export function menu(anchor: Anchor, items: MenuEntry[], opts: MenuOpts = {}, on
   if (anchor instanceof HTMLElement) anchor.setAttribute('aria-expanded', 'true');
   document.addEventListener('pointerdown', outside, true);
   document.addEventListener('keydown', keysAnywhere, true);
-  if (performance.now() - lastPointer > 500) focusMenu();
+  // Its own button, pressed from the keyboard: the keyboard goes into the menu. A menu some code opens
+  // while the user types elsewhere leaves the focus where it is (the arrows still reach it).
+  if (anchor instanceof HTMLElement && anchor === document.activeElement && performance.now() - lastPointer > 500) focusMenu();
   return el;
 }
 
