@@ -177,8 +177,9 @@ bool BundleStore::confirm(const std::string& label) {
   BundleState s = load();
   if (!s.just_updated && !s.trial) return false;
   // Only a window running the new bundle can confirm it: a page that started before the
-  // install, or on the built-in page, has not run it.
-  if (!runs_active(label, s)) return false;
+  // install, or on the built-in page, has not run it. (With no bundle active there is
+  // nothing to confirm, only a stale flag to clear.)
+  if (s.active && !runs_active(label, s)) return false;
   bool confirmed = s.just_updated && s.active;
   s.trial = false;
   s.just_updated = false;
