@@ -166,6 +166,9 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   // then every page has flushed its work and the stores are written.
   platform.run();
 
+  // No more handovers: a launch from now on starts a new instance instead of reaching
+  // one that is going away.
+  instance.reset();
   drain(pools);
   platform.set_event_handler(nullptr);
   ctx_ptr = nullptr;

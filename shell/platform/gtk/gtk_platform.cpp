@@ -91,6 +91,7 @@ void on_view_close(WebKitWebView*, gpointer data) {
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // "Tutup paksa"
   std::fprintf(stderr, "tulima: web process of %s ended (%d)\n", webkit_web_view_get_uri(view), int(reason));
 }
 
