@@ -52,7 +52,17 @@ struct Once {
 // ---- view signals ----
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // WebKit's default
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // A page of ours in a frame would reach its parent's bridge. WebKitGTK does not apply
+    // frame-ancestors or X-Frame-Options to a custom scheme, so frames are refused here:
+    // only the window's own document is ever shown.
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    std::fprintf(stderr, "tulima: frame of %s refused\n", uri ? uri : "");
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   auto* nav = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(nav));
   if (!uri) uri = "";
