@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "core/context.hpp"
+#include "core/data_file.hpp"
+#include "core/json_text.hpp"
 #include "core/limits.hpp"
 #include "core/state_store.hpp"
 
@@ -60,6 +62,32 @@ Bytes join(std::vector<Bytes>& parts) {
   return out;
 }
 
+// A JSON text known to be valid and shallow, as a tree. An object's text members are
+// decoded straight into their strings: a work state of hundreds of megabytes is then held
+// once, not in a tree parser's growing buffer and again in the tree. nullopt for a text
+// holding a lone surrogate escape, which no UTF-8 string can carry.
+std::optional<Json> parse_checked(std::string_view text) {
+  auto tree = [](std::string_view t) -> std::optional<Json> {
+    Json v = Json::parse(t, nullptr, false);
+    if (v.is_discarded()) return std::nullopt;
+    return v;
+  };
+  if (!json_text::is_object(text)) return tree(text);
+  Json out = Json::object();
+  for (auto& [key, value] : json_text::members(text)) {
+    if (!is_utf8(key)) return std::nullopt;
+    if (auto s = json_text::string_value(value)) {
+      if (!is_utf8(*s)) return std::nullopt;
+      out[key] = std::move(*s);
+    } else if (auto v = tree(value)) {
+      out[key] = std::move(*v);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<Request> decode_request(const CommandTable& table, RawRequest raw) {
@@ -76,9 +104,10 @@ Result<Request> decode_request(const CommandTable& table, RawRequest raw) {
   if (body.empty()) return req;  // no arguments
   const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
   if (json_depth(text, limits::kDepth) > limits::kDepth) return Error{kInvalidData};
-  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::optional<Json> parsed = json_text::valid(text) ? parse_checked(text) : std::nullopt;
   Bytes().swap(body);  // a big body is freed before the command runs
-  if (value.is_discarded()) return Error{kNotJson};
+  if (!parsed) return Error{kNotJson};
+  Json value = std::move(*parsed);
   const CommandSpec* spec = table.find(req.name);
   if (spec && spec->raw_body) {
     req.body_json = std::move(value);

@@ -20,8 +20,8 @@ inline constexpr std::size_t kSettings = kMiB;
 // A file's bytes (save_file, save_to) as a raw body.
 inline constexpr std::size_t kFileBody = 1024 * kMiB;
 // The same as a JSON array or index object, which takes up to four text bytes per byte
-// and a tree node per byte once parsed.
-inline constexpr std::size_t kFileJson = 64 * kMiB;
+// and a tree node per byte once parsed (the page itself sends raw bytes).
+inline constexpr std::size_t kFileJson = 16 * kMiB;
 // Nesting of a JSON request. Arguments are flat records; the tree parser and everything
 // that walks its result recurse, so the nesting is bounded before parsing.
 inline constexpr std::size_t kDepth = 64;

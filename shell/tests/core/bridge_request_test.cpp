@@ -39,7 +39,7 @@ TEST(BridgeRequest, BodyLimits) {
       {"settings_save", false, 3 * MiB},
       {"save_to", true, 1024 * MiB},
       {"save_file", true, 1024 * MiB},
-      {"save_to", false, 64 * MiB},  // the bytes as a JSON array
+      {"save_to", false, 16 * MiB},  // the bytes as a JSON array
       {"app_info", false, MiB},
       {"claim", true, MiB},
       {"no_such_command", false, MiB},
@@ -71,6 +71,9 @@ TEST(BridgeRequest, Decoding) {
       {"nested deeper than allowed", raw("claim", "{\"x\":" + nest(64) + "}"), kInvalidData},
       {"nested 100 000 deep", raw("state_save", nest(100000)), kInvalidData},
       {"bigger than its command takes", raw("claim", "[" + std::string(limits::kRequest, ' ') + "]"), limits::kTooLarge},
+      {"a lone surrogate no UTF-8 text can hold", raw("window_set_title", R"({"text":"a\ud800"})"), kNotJson},
+      {"a key with a lone surrogate", raw("claim", R"({"\udc00":1})"), kNotJson},
+      {"nested member with a lone surrogate", raw("claim", R"({"ids":["\ud800"]})"), kNotJson},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,6 +86,10 @@ TEST(BridgeRequest, Decoding) {
       EXPECT_TRUE(got.value().args.is_object());
     }
   }
+
+  // Text members are decoded exactly; a repeated name keeps its last value, as JSON.parse does.
+  const auto decoded = decode_request(t, raw("state_save", R"({"data":"{\"a\":\"\u00e9\\n\"}","x":1,"x":[2]})")).value();
+  EXPECT_EQ(decoded.args, Json::parse(R"({"data":"{\"a\":\"é\\n\"}","x":[2]})"));
 
   auto parts = raw("claim", R"({"ids":)");
   parts.body.push_back(text_bytes(R"(["a","b"]})"));
