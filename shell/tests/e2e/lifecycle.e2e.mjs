@@ -93,3 +93,12 @@ test('a page stuck in a script: wait, or close the window anyway', async () => {
   assert.equal(await x11(user, '--keys', 'Jendela tidak menanggapi', 'alt+p'), 0, '"Tutup paksa"');
   await ended(pid, 'the last window to close and the shell to end');
 });
+
+test('a file dialog still open when the program ends is answered "cancelled" and the process ends', async () => {
+  const { user, s } = await start();
+  await s.eval(`__TULIMA_IPC__.invoke('pick_open_file', { kind: 'doc', label: 'Dokumen' });`);
+  await appears(user, 'tulima');  // the dialog carries the program's name
+  const pid = shellPid(user);
+  process.kill(pid, 'SIGTERM');  // no listener: the window closes at once, the dialog with it
+  await ended(pid, 'the shell to end with the dialog open');
+});
