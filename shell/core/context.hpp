@@ -27,7 +27,7 @@ struct BuildConfig {
 // Close requests the pages have not taken in yet, and the quit sequence (core/lifecycle.hpp).
 struct LifecycleState {
   struct Asked {
-    std::uint64_t id;       // which request: a late timer of an earlier one is ignored
+    std::uint64_t id;          // which request: a late timer of an earlier one is ignored
     bool asking_user = false;  // the wait-or-close question is on screen
   };
   std::mutex mu;  // short map operations only; never held while calling the platform
