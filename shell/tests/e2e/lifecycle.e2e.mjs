@@ -58,6 +58,16 @@ async function appears(user, title, timeoutMs = 20000) {
   }
 }
 
+// Presses the keys on the window until it has gone (a key pressed while the window is
+// still taking the focus can be lost).
+async function answer(user, title, keys, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  while ((await x11(user, '--keys', title, keys)) === 0) {
+    if (Date.now() > end) throw new Error(`timed out answering ${title} with ${keys}`);
+    await sleep(300);
+  }
+}
+
 test('a termination signal asks the page, which saves, and then the process ends by itself', async () => {
   const { user, s } = await start();
   // The page's close handling: it saves its work, then closes its window.
@@ -87,10 +97,11 @@ test('a page stuck in a script: wait, or close the window anyway', async () => {
   assert.equal(await x11(user, 'sibuk'), 0);
 
   await appears(user, 'Jendela tidak menanggapi');
-  assert.equal(await x11(user, '--keys', 'Jendela tidak menanggapi', 'alt+t'), 0, '"Tunggu"');
+  await answer(user, 'Jendela tidak menanggapi', 'alt+t');  // "Tunggu"
+  assert.ok(existsSync(`/proc/${pid}`), 'waiting keeps the window');
   // Waiting asks again after the next wait, as long as the script runs.
   await appears(user, 'Jendela tidak menanggapi');
-  assert.equal(await x11(user, '--keys', 'Jendela tidak menanggapi', 'alt+p'), 0, '"Tutup paksa"');
+  await answer(user, 'Jendela tidak menanggapi', 'alt+p');  // "Tutup paksa"
   await ended(pid, 'the last window to close and the shell to end');
 });
 
