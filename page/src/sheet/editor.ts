@@ -108,7 +108,14 @@ const BOOK: H.Book = {
     const wb = book(), d = data as { text: string; imgs: (Sheet['imgs'] | undefined)[] };
     const w = JSON.parse(d.text) as Pick<Workbook, 'sheets' | 'active' | 'nogrid'>;
     w.sheets.forEach((sh, i) => { const im = d.imgs[i]; if (im) sh.imgs = [...im]; });
-    wb.sheets = w.sheets;
+    // The sheets keep their identity (list steps hold them): contents are put back in place.
+    if (w.sheets.length === wb.sheets.length) {
+      w.sheets.forEach((sh, i) => {
+        const own = wb.sheets[i] as unknown as Record<string, unknown>;
+        for (const k of Object.keys(own)) delete own[k];
+        Object.assign(own, sh);
+      });
+    } else wb.sheets = w.sheets;
     wb.active = w.active;
     if (w.nogrid) wb.nogrid = 1; else delete wb.nogrid;
     clearParseCache();

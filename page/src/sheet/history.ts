@@ -1,8 +1,10 @@
 // The sheet's undo history. A step keeps only what its command changed: the prior records of
 // the cells it wrote (captured by the one cell setter just before each write), a sheet's other
-// members for commands on pictures or merges, the list of sheets for adding one, or — for
-// structural commands — the whole workbook. Both stacks together stay under a byte budget,
-// the oldest steps going first, and the undo stack holds at most 80 steps.
+// members for commands on pictures or merges, the list of sheets (the sheets themselves, by
+// reference) for commands that add, remove or reorder sheets, or — for structural commands that
+// keep the number of sheets — the whole workbook, put back into the same sheet objects. Both
+// stacks together stay under a byte budget, the oldest steps going first, and the undo stack
+// holds at most 80 steps.
 
 export const HISTORY_MAX = 80;
 export const HISTORY_BUDGET = 64 * 1024 * 1024;
