@@ -202,4 +202,55 @@ describe('sheet grid', () => {
     await press('Enter');
     expect(await cellText(s.page, 'C2')).toBe('0');
   });
+
+  it('inserts a picture at the active cell, moves it by dragging to a new anchor, deletes and brings it back', async () => {
+    await newBook();
+    await clickCell(s.page, 'B2');
+    const png = await s.page.evaluate(() => {
+      const c = document.createElement('canvas'); c.width = 200; c.height = 100;
+      const g = c.getContext('2d')!; g.fillStyle = '#c33'; g.fillRect(0, 0, 200, 100);
+      return c.toDataURL('image/png').split(',')[1];
+    });
+    const chooser = s.page.waitForEvent('filechooser');
+    await s.page.click('#tool-sheet [data-k="image"]');
+    await (await chooser).setFiles({ name: 'merah.png', mimeType: 'image/png', buffer: Buffer.from(png, 'base64') });
+    const pic = s.page.locator('#tool-sheet .gpic');
+    await pic.waitFor();
+    const b2 = await cellPoint(s.page, 'B2');
+    let box = (await pic.boundingBox())!;
+    expect([box.width, box.height]).toEqual([200, 100]);
+    expect(Math.round(box.x - (b2.x - 50))).toBe(2);
+    // Dragged so that its corner lands 10 pixels right of and 5 below the corner of C4.
+    const c4 = await cellPoint(s.page, 'C4');
+    const to = { x: c4.x - 50 + 10, y: c4.y - 12 + 5 };
+    await drag(s.page, { x: box.x + 20, y: box.y + 20 }, { x: to.x + 20, y: to.y + 20 });
+    box = (await pic.boundingBox())!;
+    expect([Math.round(box.x), Math.round(box.y)]).toEqual([Math.round(to.x), Math.round(to.y)]);
+    const stored = async () => {
+      await s.page.waitForTimeout(900);
+      const st = JSON.parse((await s.page.evaluate(() => localStorage.getItem('tulima-v1'))) ?? 'null');
+      return st.recent.find((it: { app: string }) => it.app === 'sheet').data.sheets[0].imgs;
+    };
+    const imgs = await stored();
+    expect(imgs.map((p: Record<string, number>) => [p.r, p.c, p.dx, p.dy, p.w, p.h])).toEqual([[3, 2, 10, 5, 200, 100]]);
+    await s.page.keyboard.press('Delete');
+    expect(await pic.count()).toBe(0);
+    await s.page.keyboard.press('Control+z');
+    expect(await pic.count()).toBe(1);
+    await s.page.keyboard.press('Control+z');
+    box = (await pic.boundingBox())!;
+    expect(Math.round(box.x - (b2.x - 50))).toBe(2);
+  });
+
+  it('refuses the 51st picture on a sheet', async () => {
+    const tiny = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
+    const imgs = Array.from({ length: 50 }, (_, i) => ({ id: 'p' + i, src: tiny, r: i, c: 3, dx: 0, dy: 0, w: 10, h: 10 }));
+    await openPage(s, storedBook('Gambar', { '0,0': { v: 'isi' } }, 1000, { imgs }));
+    await s.page.click('.rrow');
+    await s.page.waitForSelector(GRID + ' td.gc');
+    expect(await s.page.locator('#tool-sheet .gpic').count()).toBe(50);
+    await s.page.click('#tool-sheet [data-k="image"]');
+    expect(await toastText(s.page)).toBe('Maksimal 50 gambar per lembar');
+  });
 });
+

@@ -115,6 +115,7 @@ export async function insertPictureFile(f: Blob, fail = 'Gambar tidak bisa dibac
 
 /** "Gambar…": the file picker. */
 export function pickPicture(): void {
+  if (imgs().length >= IMGS_MAX) { toast('Maksimal 50 gambar per lembar', 4000); return; }
   const inp = document.createElement('input');
   inp.type = 'file';
   inp.accept = 'image/png,image/jpeg,image/gif,image/webp,image/bmp,image/svg+xml';

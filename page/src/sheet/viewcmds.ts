@@ -95,7 +95,7 @@ export function drawTabs(): void {
   ui.tabs.replaceChildren(
     ...wb.sheets.map((sh, i) => h('button', { type: 'button', class: 'stab' + (i === cur ? ' cur' : ''), 'data-i': String(i), onclick: () => switchSheet(i) },
       h('span', { class: 'notr' }, sh.name))),
-    h('button', { type: 'button', class: 'stab add', title: 'Tambah lembar', onclick: addSheet }, '＋'),
+    h('button', { type: 'button', class: 'stab add', title: 'Tambah lembar', 'aria-label': 'Tambah lembar', ic: 'plus', onclick: addSheet }),
   );
   ui.tabs.querySelector('.stab.cur')?.scrollIntoView({ block: 'nearest', inline: 'nearest' });
 }
