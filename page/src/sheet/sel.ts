@@ -65,8 +65,9 @@ export function showBar(): void {
   ui.fbar.value = editTxt(sheet().cells[SG.ar + ',' + SG.ac]);
 }
 
-/** Redraws the selection and everything that follows it. */
-export function renderSel(): void {
+/** Redraws the selection and everything that follows it; `placeOnly` (while scrolling) only places the
+ *  boxes and header highlights again, leaving the name box, formula bar and status as they are. */
+export function renderSel(placeOnly = false): void {
   const ui = GR.ui;
   if (!ui || !hasBook() || GR.built !== sheet()) return;
   const sh = sheet();
@@ -96,6 +97,7 @@ export function renderSel(): void {
     ui.marq.hidden = !mr;
   } else ui.marq.hidden = true;
   highlightHeaders(q);
+  if (placeOnly) { for (const f of SELHOOKS) { try { f(); } catch (e) { console.error(e); } } return; }
   if (document.activeElement !== ui.nbox) ui.nbox.value = selName(q);
   showBar();
   // The status figures of a large range wait for the display frame, once.
@@ -106,4 +108,4 @@ export function renderSel(): void {
   for (const f of SELHOOKS) { try { f(); } catch (e) { console.error(e); } }
 }
 
-setSelDrawing(renderSel);
+setSelDrawing(() => renderSel());

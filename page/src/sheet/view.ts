@@ -76,8 +76,8 @@ function wire(ui: GridUI): void {
     requestAnimationFrame(() => {
       queued = false;
       syncWindow();
-      // Frozen panes: the selection box is cut where they cover it.
-      if (GR.fr || GR.fc) renderSel();
+      // Rows that came in get their header highlight; with frozen panes the box is cut where they cover it.
+      renderSel(true);
     });
   }, { passive: true });
   ui.wrap.addEventListener('wheel', (e) => {
