@@ -48,8 +48,21 @@ function down(e: PointerEvent): void {
   if (t.closest('.gpic, textarea')) return;
   const ui = GR.ui!;
   if (e.button === 2) {
+    // A right-click outside the selection selects first; inside it (or on the header of a wholly
+    // selected column or row) the selection stays for the context menu.
     const at = cellOf(t);
     if (at && !inSel(at[0], at[1]) && endEdit()) { SG.ar = at[0]; SG.ac = at[1]; SG.sel = { r1: at[0], c1: at[1], r2: at[0], c2: at[1] }; renderSel(); }
+    const hth = t.closest('th.gch, th.grh') as HTMLTableCellElement | null;
+    if (hth && endEdit()) {
+      const q = nsel(), sh = sheet();
+      if (hth.classList.contains('gch')) {
+        const c = GR.colAt[hth.cellIndex];
+        if (!(q.r1 === 0 && q.r2 === sh.rows - 1 && c >= q.c1 && c <= q.c2)) selectCols(c, c);
+      } else {
+        const r = (hth.parentElement as HTMLTableRowElement & { _r: number })._r;
+        if (!(q.c1 === 0 && q.c2 === sh.cols - 1 && r >= q.r1 && r <= q.r2)) selectRows(r, r);
+      }
+    }
     return;
   }
   if (e.button !== 0) return;
