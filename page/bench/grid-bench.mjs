@@ -81,26 +81,31 @@ async function oneRun(url) {
       return { ms: performance.now() - t0, ok: g.grid.tdIf(0, 1)?.textContent === 'Makan' };
     });
 
-    out.scroll = await timed(page, cdp, async () => {
-      const g = window.__grid, w = document.querySelector('.gwrap');
-      window.__long.length = 0;
-      const steps = [];
-      let ok = true;
-      for (let i = 0; i < 50; i++) {
+    // One screen at a time, each step timed on its own (wall in the page, CPU through the protocol).
+    await page.evaluate(() => { window.__long.length = 0; window.__scrollOk = true; });
+    const steps = [];
+    for (let i = 0; i < 50; i++) {
+      steps.push(await timed(page, cdp, async () => {
+        const g = window.__grid, w = document.querySelector('.gwrap');
         const t0 = performance.now();
         w.scrollTop += w.clientHeight;
         g.grid.syncWindow();
         w.querySelector('tbody').getBoundingClientRect();
-        steps.push(performance.now() - t0);
+        const ms = performance.now() - t0;
         await window.__frame();
         window.__tds();
         // The row at the middle of the view is rendered and shows its category.
         const mid = g.grid.GR.rows.at(w.scrollTop + w.clientHeight / 2 - 24);
-        if (g.grid.tdIf(mid, 1)?.textContent !== g.editor.calc().cellVal(0, mid, 1)) ok = false;
-      }
-      await new Promise((r) => setTimeout(r, 100));
-      return { max: Math.max(...steps), total: steps.reduce((a, b) => a + b, 0), long: window.__long.length, longMax: Math.max(0, ...window.__long), ok, steps: steps.map(Math.round).join(' ') };
-    });
+        if (g.grid.tdIf(mid, 1)?.textContent !== g.editor.calc().cellVal(0, mid, 1)) window.__scrollOk = false;
+        return { ms };
+      }));
+    }
+    const long = await page.evaluate(() => ({ n: window.__long.length, max: Math.max(0, ...window.__long), ok: window.__scrollOk }));
+    out.scroll = {
+      max: Math.max(...steps.map((x) => x.ms)), total: steps.reduce((a, x) => a + x.ms, 0),
+      cpuMax: Math.max(...steps.map((x) => x.cpu)), cpu: steps.reduce((a, x) => a + x.cpu, 0),
+      long: long.n, longMax: long.max, ok: long.ok,
+    };
 
     out.end = await timed(page, cdp, async () => {
       const g = window.__grid, w = document.querySelector('.gwrap');
@@ -174,7 +179,6 @@ async function oneRun(url) {
     out.heap = heap / 1048576;
     out.tdMax = await page.evaluate(() => window.__tdMax);
     out.errors = errors;
-    if (process.env.GRID_STEPS) console.log(out.scroll.steps);
     return out;
   } finally {
     await close();
@@ -201,9 +205,9 @@ if (bad.length || errs.length) {
   row('sample workbook (3 rows): open to first paint', m('sample'), m('sample', 'cpu'), '(baseline)');
   row('open from the work list to first paint', m('open'), m('open', 'cpu'), '(includes the work list copying the data)');
   row('  of which the grid: workbook applied to first paint', m('apply'), m('apply', 'cpu'), '');
-  row('scroll 50 screens: longest step', m('scroll', 'max'), NaN, 'no task over 50 ms');
+  row('scroll 50 screens: longest step', m('scroll', 'max'), m('scroll', 'cpuMax'), 'no task over 50 ms');
   row('scroll 50 screens: total of the steps', m('scroll', 'total'), m('scroll', 'cpu'), '');
-  console.log('  ' + 'scroll: tasks over 50 ms (longest)'.padEnd(52) + String(median(runs.map((r) => r.scroll.long))).padStart(10) + (f0(m('scroll', 'longMax')) + ' ms').padStart(10));
+  console.log('  ' + 'scroll: long tasks seen by the page (longest, wall)'.padEnd(52) + String(median(runs.map((r) => r.scroll.long))).padStart(10) + (f0(m('scroll', 'longMax')) + ' ms').padStart(10) + '  (wall clock: includes time the busy machine took away)');
   row('Ctrl+End to row 100 000', m('end'), m('end', 'cpu'), 'under 300 ms');
   row('type a value 10 000 formulas read: repaint', m('edit'), m('edit', 'cpu'), 'under 100 ms');
   row('copy 5 000 × 10 cells', m('copy'), m('copy', 'cpu'), '');

@@ -705,9 +705,6 @@ export function liveColWidth(c: number, w: number): void {
   ui.table.style.width = (parseFloat(ui.table.style.width) || 0) + w - old + 'px';
 }
 
-/** Number of cell elements in the grid (for the benchmark and tests). */
-export const cellCount = (): number => GR.ui?.table.querySelectorAll('td').length ?? 0;
-
 setPainter({ build: buildGrid, refresh: refreshCells, sel: () => renderSelHook() });
 let renderSelHook: () => void = () => {};
 let picturesHook: () => void = () => {};
