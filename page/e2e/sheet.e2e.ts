@@ -122,6 +122,25 @@ describe('sheet grid', () => {
     expect(await cellTexts(s.page, ['A1', 'A2'])).toEqual(['', '']);
   });
 
+  it('undoes adding a sheet and what was typed there, and redoes both', async () => {
+    await newBook();
+    await typeIn(s.page, 'A1', 'pertama');
+    await s.page.click('#tool-sheet .stab.add');
+    await typeIn(s.page, 'B2', 'kedua');
+    const tabs = () => s.page.locator('#tool-sheet .stab:not(.add)').allTextContents();
+    expect(await tabs()).toEqual(['Lembar1', 'Lembar2']);
+    await press('Control+z');
+    expect(await cellText(s.page, 'B2')).toBe('');
+    await press('Control+z');
+    expect(await tabs()).toEqual(['Lembar1']);
+    expect(await cellText(s.page, 'A1')).toBe('pertama');
+    await press('Control+y');
+    await press('Control+y');
+    expect(await tabs()).toEqual(['Lembar1', 'Lembar2']);
+    expect(await s.page.locator('#tool-sheet .stab.cur').textContent()).toBe('Lembar2');
+    expect(await cellText(s.page, 'B2')).toBe('kedua');
+  });
+
   it('keeps frozen rows and columns in place while scrolling', async () => {
     await newBook();
     await typeIn(s.page, 'A1', 'Judul');
