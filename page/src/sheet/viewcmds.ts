@@ -97,7 +97,13 @@ export function drawTabs(): void {
       h('span', { class: 'notr' }, sh.name))),
     h('button', { type: 'button', class: 'stab add', title: 'Tambah lembar', 'aria-label': 'Tambah lembar', ic: 'plus', onclick: addSheet }),
   );
-  ui.tabs.querySelector('.stab.cur')?.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  // The current tab in view, scrolling the strip only (never the areas around it).
+  const tab = ui.tabs.querySelector<HTMLElement>('.stab.cur');
+  if (tab) {
+    const l = tab.offsetLeft - ui.tabs.offsetLeft, r = l + tab.offsetWidth;
+    if (l < ui.tabs.scrollLeft) ui.tabs.scrollLeft = l;
+    else if (r > ui.tabs.scrollLeft + ui.tabs.clientWidth) ui.tabs.scrollLeft = r - ui.tabs.clientWidth;
+  }
 }
 
 /** Keeps the active cell in view after the window's size changed. */
