@@ -14,12 +14,19 @@ after(async () => { await s?.close(); killAll(); user.remove(); });
 const GRID = '#tool-sheet .gwrap';
 const ENTER = '\uE007';
 const TAB = '\uE004';
-const LEFT = '\uE012', UP = '\uE013';
+const LEFT = '\uE012', UP = '\uE013', RIGHT = '\uE014', DOWN = '\uE015', CONTROL = '\uE009';
 
 // Real key presses into the focused element (WebDriver actions: nothing is synthesised in the page).
 async function keys(...seq) {
   const actions = [];
   for (const k of seq) for (const ch of k) actions.push({ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch });
+  await s.cmd('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  await s.cmd('DELETE', '/actions').catch(() => {});
+}
+
+// Ctrl with a key, as real key events.
+async function ctrl(key) {
+  const actions = [{ type: 'keyDown', value: CONTROL }, { type: 'keyDown', value: key }, { type: 'keyUp', value: key }, { type: 'keyUp', value: CONTROL }];
   await s.cmd('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   await s.cmd('DELETE', '/actions').catch(() => {});
 }
@@ -52,6 +59,14 @@ test('typing into cells computes a formula in the grid', async () => {
   await keys(LEFT, UP, UP, '4', ENTER);
   const again = await s.waitFor(`${CELL} const t = ['A1', 'A3'].map(cell); return t[1] === '20' && t`, 'the recomputed value', 10000);
   assert.deepEqual(again, ['4', '20']);
+
+  // Copy and paste with the keyboard: the formula moves with the paste.
+  await keys(DOWN);
+  await ctrl('c');
+  await keys(RIGHT, RIGHT);
+  await ctrl('v');
+  const pasted = await s.waitFor(`${CELL} const t = ['C3'].map(cell); return t[0] === '10' && t`, 'the pasted formula', 10000);
+  assert.deepEqual(pasted, ['10'], 'C3 holds =C1*C2+10 of empty cells');
 });
 
 test('the typed workbook reaches the stored work list', async () => {
