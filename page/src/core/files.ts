@@ -69,8 +69,9 @@ export function openerFor(name: string): { app: App; opener: FileOpener } | null
 }
 
 /** Opens a file in the tool its extension belongs to, as new work; a project replaces the current
- *  work of each tool after asking. Answers the work item made, or null (declined, refused, failed). */
-export async function openFileObj(file: FileObj): Promise<Taken | null> {
+ *  work of each tool after asking. `path` is the shell's path of the file: the work's source when the
+ *  tool allows it. Answers the work item made, or null (declined, refused, failed). */
+export async function openFileObj(file: FileObj, path?: string): Promise<Taken | null> {
   const { name } = file;
   try {
     if (fileExt(name) === 'json') {
@@ -86,6 +87,8 @@ export async function openFileObj(file: FileObj): Promise<Taken | null> {
     const id = CUR[route.app];
     if (!id) return null;
     if (r.note) toast(r.note, r.ms);
+    // Bound before it is marked saved, so "Jangan simpan" goes back to work that keeps its source.
+    if (path && r.bind) rememberPath(route.app, id, path);
     markClean(route.app);
     persistLater();
     return { app: route.app, id, bind: r.bind };
@@ -141,9 +144,8 @@ export async function openPath(path: string, name: string): Promise<void> {
     toast(withName(OPEN_FAILED, name), 4000);
     return;
   }
-  const took = await openFileObj({ name, bytes });
+  const took = await openFileObj({ name, bytes }, path);
   if (!took || CUR[took.app] !== took.id) return;
-  if (took.bind) rememberPath(took.app, took.id, path);
   claimNow();
   // A second launch with this file brings this window forward.
   inv('bind_path', { path, id: took.id }).catch(() => {});

@@ -172,6 +172,8 @@ describe('files from the shell', () => {
     const app = name.endsWith('.pptx') ? 'deck' : 'doc';
     expect(fb.calls.find((c) => c.cmd === 'pick_open_file')?.args).toEqual({ kind: 'all', label: 'Berkas Tulima (*.docx *.doc *.html *.htm *.txt *.md *.pptx *.json)' });
     expect(S[app]?.file ?? null).toBe(file);
+    // What "Jangan simpan" goes back to keeps the source.
+    expect((ORIG[app] as { file?: string }).file ?? null).toBe(file);
     // Bound in the shell either way: a second launch with the file brings this window forward.
     expect(fb.calls.find((c) => c.cmd === 'bind_path')?.args).toEqual({ path, id: CUR[app] });
     expect(fb.names()).toContain('claim');
