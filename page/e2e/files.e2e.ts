@@ -46,11 +46,13 @@ describe('documents through the file input and downloads', () => {
     await p.locator('.dpage').click();
     await p.keyboard.press('Control+End');
     await p.keyboard.type(' Tambahan dari peramban');
-    await expect.poll(() => unsavedDot(p)).toBe(1);
+    expect(await unsavedDot(p)).toBe(1);
     const saved = await downloaded(p, () => p.keyboard.press('Control+S'));
     expect(saved.name).toBe('judul-daftar.docx');
     expect(await docText(saved.bytes)).toContain('Tambahan dari peramban');
     expect(await toast(p)).toBe('Mengunduh judul-daftar.docx');
+    // Saved right after typing: the editor's late notice of the same typing does not mark it again.
+    await p.waitForTimeout(500);
     expect(await unsavedDot(p)).toBe(0);
 
     const text = await downloaded(p, async () => {
@@ -130,23 +132,29 @@ describe('the project file', () => {
 describe('the file keys', () => {
   it('Ctrl+S on the home screen and under a dialog never reaches the browser', async () => {
     const p = s.page;
-    const prevented = () => p.evaluate(() => new Promise<boolean[]>((ok) => {
-      const seen: boolean[] = [];
-      const spy = (e: KeyboardEvent) => { if (['Control', 'Shift'].includes(e.key)) return; setTimeout(() => { seen.push(e.defaultPrevented); if (seen.length === 2) { window.removeEventListener('keydown', spy, true); ok(seen); } }); };
-      window.addEventListener('keydown', spy, true);
-    }));
-    let seen = prevented();
+    // Whether each key press (not the modifiers) was kept from the browser, seen after every handler ran.
+    await p.evaluate(() => {
+      const w = window as unknown as { __seen: boolean[] };
+      w.__seen = [];
+      window.addEventListener('keydown', (e) => {
+        if (['Control', 'Shift'].includes(e.key)) return;
+        setTimeout(() => w.__seen.push(e.defaultPrevented));
+      }, true);
+    });
+    const seen = async (n: number) => {
+      await p.waitForFunction((k) => (window as unknown as { __seen: boolean[] }).__seen.length >= k, n);
+      return p.evaluate(() => (window as unknown as { __seen: boolean[] }).__seen.splice(0));
+    };
     await p.keyboard.press('Control+S');
     await p.keyboard.press('Control+Shift+S');
-    expect(await seen).toEqual([true, true]);
+    expect(await seen(2)).toEqual([true, true]);
     await p.locator('.hq[data-go="doc"]').click();
     await p.click('#moreBtn');
     await p.locator('.menu').getByText('Pintasan keyboard').click();
     await p.locator('.dlg').waitFor();
-    seen = prevented();
     await p.keyboard.press('Control+S');
     await p.keyboard.press('Control+O');
-    expect(await seen).toEqual([true, true]);
+    expect(await seen(2)).toEqual([true, true]);
     expect(await p.locator('.dlg').count()).toBe(1);
   });
 });
