@@ -5,7 +5,7 @@ import { APPNAME, APPS, CUR, PRIMEXT, RECENT, S, TABS, VIEW, type App } from './
 import { MULTI, OPENDOC, SHELL, inv } from './inv';
 import { TOOLS, type FileOpener } from './tools';
 import { fileExt } from './filenames';
-import { isProject, loadProject } from './project';
+import { NOT_PROJECT, isProject, loadProject } from './project';
 import { markClean, persistLater } from './persist';
 import { claimNow } from './claims';
 import { trS } from './i18n';
@@ -80,7 +80,7 @@ export async function openFileObj(file: FileObj, path?: string): Promise<Taken |
     }
     const route = openerFor(name);
     if (!route) {
-      toast(withName(UNSUPPORTED, name), 4000);
+      toast(withName(UNSUPPORTED, name));
       return null;
     }
     const r = await route.opener.open(name, file.bytes);
@@ -102,7 +102,7 @@ export async function openFileObj(file: FileObj, path?: string): Promise<Taken |
 /** A project file: read, recognised, confirmed, then loaded. Throws when it is not one. */
 async function openProject(file: FileObj): Promise<void> {
   const obj: unknown = JSON.parse(new TextDecoder().decode(file.bytes));
-  if (!isProject(obj)) throw new Error('bukan proyek');
+  if (!isProject(obj)) throw new Error(NOT_PROJECT);
   const yes = await dialog({
     title: ASK_PROJECT,
     body: h('p', null, 'Proyek', ' ', userText(file.name, 'b'), ' ', ASK_PROJECT_TEXT),
