@@ -127,7 +127,7 @@ export async function saveFile(name: string, data: Blob | BlobPart, mime = 'appl
   if (DL) {
     try {
       await DL.save({ filename: name, data: blob });
-      toast(withName(SAVED, name), 2500);
+      toast(withName(SAVED, name));
       savedOK(written);
       return true;
     } catch (e) {
