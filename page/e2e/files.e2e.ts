@@ -129,6 +129,24 @@ describe('the project file', () => {
   });
 });
 
+describe('the tools\' Berkas menus', () => {
+  it('offer "Buka…" in every tool, and "Simpan" exactly where the tool\'s save buttons show', async () => {
+    const p = s.page;
+    for (const app of ['doc', 'sheet', 'deck']) {
+      if (app !== 'doc') await p.click('#homeBtn');
+      await p.locator(`.hcard[data-go="${app}"]`).click();
+      await p.locator(`#mbar-${app} .mb`, { hasText: 'Berkas' }).click();
+      const labels = await p.locator('.menu .mi .ml').allInnerTexts();
+      expect(labels, app).toContain('Buka…');
+      const buttons = await p.locator('#saveBtn').isVisible();
+      expect(labels.includes('Simpan'), app).toBe(buttons);
+      expect(labels.some((l) => l.startsWith('Simpan sebagai ')), app).toBe(buttons);
+      await p.keyboard.press('Escape');
+    }
+    expect(s.errors).toEqual([]);
+  });
+});
+
 describe('the file keys', () => {
   it('Ctrl+S on the home screen and under a dialog never reaches the browser', async () => {
     const p = s.page;
