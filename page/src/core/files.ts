@@ -190,7 +190,7 @@ export async function openNow(): Promise<void> {
     try {
       pick = await inv<unknown>('pick_open_file', { kind: ctx, label: dialogLabel(ctx) });
     } catch (e) {
-      toast(userText(e instanceof Error ? e.message : String(e)), 4500);
+      toast(userText(e instanceof Error ? e.message : String(e)));
       return;
     }
     if (Array.isArray(pick) && typeof pick[0] === 'string' && pick[0] && typeof pick[1] === 'string') await openPath(pick[0], pick[1]);
