@@ -57,13 +57,13 @@ describe('new work', () => {
     await page.click('.hq[data-go="doc"]');
     const long = 'Laporan pertanggungjawaban kegiatan bakti sosial RW 05 tahun 2026 untuk rapat warga bulan Desember';
     await page.fill('#fname', '  ' + long + '  ');
-    // The strip is redrawn after the rename: wait until the drawn title is shortened, then read it.
-    await page.waitForFunction(() => {
+    // The strip is redrawn after the rename (late on a loaded machine): the title is read in the same
+    // moment it is seen shortened, so a redraw between looking and reading cannot hand over a stale one.
+    const t = await (await page.waitForFunction(() => {
       const e = document.querySelector('.ftab.cur .ft-t');
-      return !!e && e.scrollWidth > e.clientWidth;
-    }, null, { timeout: 5000 }).catch(() => {});
-    const t = await page.$eval('.ftab.cur .ft-t', (e) => ({ text: e.textContent, tip: e.getAttribute('title'), cut: e.scrollWidth > e.clientWidth, dbg: [e.scrollWidth, e.clientWidth, document.body.className, e.isConnected, (e.parentElement as HTMLElement).offsetWidth] }));
-    expect({ text: t.text, tip: t.tip, cut: t.cut, dbg: t.cut ? null : t.dbg }).toEqual({ text: long, tip: long, cut: true, dbg: null });
+      return e && e.scrollWidth > e.clientWidth ? { text: e.textContent, tip: e.getAttribute('title') } : null;
+    }, null, { timeout: 15000 })).jsonValue();
+    expect(t).toEqual({ text: long, tip: long });
     await ctx.close();
   });
 

@@ -18,6 +18,8 @@ import { KEYHOOKS, installKeys, setKeyPlace } from './keys';
 import { lang, onLang, setLang, storedLang, trS } from './i18n';
 import { askListFull, clearRecent, homeGo, notesOn, refreshAges, renderHome, showHome } from './home';
 import { closeWork, confirmClose, onFileName, onFileNameDone, openItem, renderFtabs, setApp } from './tabs';
+import { installDrop, openNow, openSystemFiles } from './files';
+import { detectDownloads, saveAs, saveAsMenu, saveNow } from './save';
 
 /** Extra entries the "Lainnya" menu shows when their areas exist. */
 export const MOREHOOKS: {
@@ -134,12 +136,19 @@ export function installChrome(): void {
     confirmClose,
     applyLang: () => setLang(storedLang()),
     listFull: (over) => { void askListFull(over); },
+    openFiles: openSystemFiles,
   });
   (window as unknown as { trS: typeof trS }).trS = trS;
 
   KEYHOOKS.sticky = () => !!SHELL && isStickyLabel(LABEL);
   KEYHOOKS.newWindow ??= () => void newWindow();
   KEYHOOKS.close ??= () => void closeWork();
+  KEYHOOKS.open ??= openNow;
+  KEYHOOKS.save ??= () => saveNow();
+  KEYHOOKS.saveAs ??= () => saveAs();
+  KEYHOOKS.saveAsMenu ??= saveAsMenu;
+  installDrop();
+  void detectDownloads();
   setKeyPlace(() => ({ screen: VIEW.notes ? 'notes' : VIEW.home ? 'home' : 'tool', app: S.app }));
   installKeys();
   iconizeAll(document.body);

@@ -32,10 +32,19 @@ export function setKeyPlace(fn: () => KeyPlace): void { where = fn; }
 const mod = (e: KeyboardEvent) => e.ctrlKey || e.metaKey;
 const is = (e: KeyboardEvent, key: string) => e.key.toLowerCase() === key;
 
-/** Routes one key press; returns true when it was acted upon. */
+/** Ctrl+O, Ctrl+S and Ctrl+Shift+S belong to the page everywhere: the browser's own open and save
+ *  dialogs never appear, even where the page has nothing to open or save. */
+const fileKey = (e: KeyboardEvent): boolean => mod(e) && !e.altKey && (is(e, 's') || (is(e, 'o') && !e.shiftKey));
+
+/** Routes one key press; returns true when it was acted upon (or kept from the browser). */
 export function routeKey(e: KeyboardEvent): boolean {
   if (KEYHOOKS.sticky()) return false;
-  if (dialogOpen()) return false;
+  const own = fileKey(e);
+  if (dialogOpen()) return own;
+  return act(e) || own;
+}
+
+function act(e: KeyboardEvent): boolean {
   const c = mod(e);
   const run = (fn?: () => unknown) => { if (!fn) return false; void fn(); return true; };
   if (c && e.shiftKey && !e.altKey && is(e, 'n')) return run(KEYHOOKS.newWindow);
@@ -61,4 +70,8 @@ export function installKeys(): void {
     if (e.defaultPrevented || e.isComposing) return;
     if (routeKey(e)) { e.preventDefault(); e.stopPropagation(); }
   });
+  // A dialog keeps its keys inside it, so the file keys are taken from the browser on the way in.
+  window.addEventListener('keydown', (e) => {
+    if (dialogOpen() && !KEYHOOKS.sticky() && fileKey(e)) e.preventDefault();
+  }, true);
 }

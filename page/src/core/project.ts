@@ -1,5 +1,5 @@
 // The project file (*.tulima.json): the current item of each tool, to carry to another device.
-import { APPS, CUR, DIRTY, INFILE, OPEN, S, type App } from './state';
+import { APPS, CUR, DIRTY, INFILE, OPEN, S, TOUCH, type App } from './state';
 import { applyApp, commitTools } from './tools';
 import { UI } from './hooks';
 import { claimNow } from './claims';
@@ -8,6 +8,7 @@ import { isBlank } from './items';
 import { syncRecent, persist } from './persist';
 import { isObj } from './guards';
 import { uid } from './util';
+import { cleanName } from './filenames';
 
 export const NOT_PROJECT = 'bukan proyek';
 export const PROJECT_SUFFIX = '.tulima.json';
@@ -21,38 +22,46 @@ export function projectJSON(): string {
   return JSON.stringify(out);
 }
 
-/** Suggested file name: the first tool's (the document's) title, or "Tulima". */
+/** Suggested file name: the first tool's (the document's) title made fit for a name, or "Tulima". */
 export function projectName(): string {
-  const t = String(S[APPS[0]]?.title ?? '').trim();
-  return (t || 'Tulima') + PROJECT_SUFFIX;
+  return (cleanName(S[APPS[0]]?.title) || 'Tulima') + PROJECT_SUFFIX;
 }
 
-/** Opens a parsed project: each tool with content gets it as a new current item.
- *  The earlier current items stay in the work list. A project never binds a file path. */
-export async function loadProject(obj: unknown): Promise<void> {
-  if (!isObj(obj) || !MARKERS.includes(obj.app as string) || !APPS.some((a) => a in obj)) {
-    throw new Error(NOT_PROJECT);
-  }
+/** True when the object is a project: our marker (or the older one) and at least one tool member. */
+export function isProject(obj: unknown): obj is Record<string, unknown> {
+  return isObj(obj) && MARKERS.includes(obj.app as string) && APPS.some((a) => a in obj);
+}
+
+/** Opens a parsed project: each tool with content gets it as a new current item. The earlier
+ *  current items stay in the work list. A project never binds a file path. Answers the tools
+ *  that took content from it. */
+export async function loadProject(obj: unknown): Promise<App[]> {
+  if (!isProject(obj)) throw new Error(NOT_PROJECT);
   // A work-state snapshot is not a project; it holds no tool data for us.
   const clean = sanitizeState('recent' in obj ? {} : obj);
   syncRecent();
-  let front: App | null = null;
+  const loaded: App[] = [];
   for (const a of APPS) {
     const data = clean[a];
     if (isBlank(a, data)) continue;
     delete (data as { file?: string }).file;
     // The earlier current item leaves its tab (it stays in the work list); the project takes it.
     const id = uid();
-    const at = CUR[a] ? OPEN[a].indexOf(CUR[a]!) : -1;
+    const old = CUR[a];
+    const at = old ? OPEN[a].indexOf(old) : -1;
+    // Its last edits went into the list just now; with several windows the change form sends only
+    // what is open, so the closed item is marked to go out with the next write.
+    if (old) TOUCH.add(old);
     if (at >= 0) OPEN[a][at] = id;
     else OPEN[a].push(id);
     CUR[a] = id;
     DIRTY[a] = true;
     INFILE[a] = false;
     applyApp(a, data);
-    front ??= a;
+    loaded.push(a);
   }
-  UI.showApp(front ?? APPS[0]);
+  UI.showApp(loaded[0] ?? APPS[0]);
   claimNow();
   await persist();
+  return loaded;
 }

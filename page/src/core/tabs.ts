@@ -75,6 +75,8 @@ export function setApp(a: App): void {
   S.app = a;
   const f = frame();
   document.body.setAttribute('data-app', a);
+  // A tool without save formats (yet) shows no save buttons.
+  document.body.classList.toggle('nosave', !TOOLS[a]?.formats?.length);
   f.brandIc.setAttribute('data-ic', a);
   f.brandTool.textContent = HEADNAME[a];
   setWindowTitle('Tulima ' + HEADNAME[a]);

@@ -13,6 +13,28 @@ export interface SaveFormat {
   build(): Promise<Uint8Array | string | Blob>;
 }
 
+/** What the open flow learns from the tool that opened a file. */
+export interface Opened {
+  /** False when not everything in the file was kept (objects skipped, rows or slides cut, a fallback
+   *  reader): the work then never becomes bound to the file, so "Simpan" cannot write the loss over it. */
+  bind: boolean;
+  /** Told to the user once the work is open ("Dibuka: " and the name, what was left out). */
+  note?: string | Node;
+  /** How long the note shows (2600 ms when absent). */
+  ms?: number;
+}
+
+/** How a tool opens files. */
+export interface FileOpener {
+  /** Extensions it opens (lower case, no dot), in the order the open dialog and file input offer them. */
+  exts: readonly string[];
+  /** Further extensions opened by name but not offered. */
+  more?: readonly string[];
+  /** Reads the file and makes it new work of the tool, in front. A bad file throws before anything
+   *  changes, so the work already open is never touched. */
+  open(name: string, bytes: Uint8Array): Promise<Opened>;
+}
+
 export interface MenuEntry { label: string; act?: () => void; key?: string; sep?: boolean; sub?: MenuEntry[] }
 export interface MenuDef { label: string; items: MenuEntry[] }
 
@@ -49,6 +71,8 @@ export interface ToolHooks<A extends App = App> {
   resize?(): void;
   /** Save formats; the first is the primary format. */
   formats?: readonly SaveFormat[];
+  /** The files the tool opens (absent: its extensions are not offered). */
+  opens?: FileOpener;
   menus?(): MenuDef[];
 }
 

@@ -9,7 +9,7 @@ import { mountDeck, showDeckStatus } from './view';
 import { endTxEdit } from './textedit';
 import { newHistory, type History } from './history';
 import { DECK_DATA } from './data';
-import { DECK_FORMATS } from './io';
+import { DECK_FORMATS, DECK_OPENER } from './io';
 import type { Deck } from './model';
 
 export { DECK_RULES } from './rules';
@@ -41,6 +41,7 @@ export function registerDeck(): void {
     },
     resize: fitStage,
     formats: DECK_FORMATS,
+    opens: DECK_OPENER,
   });
   setTabState('deck', {
     take: () => ({ h: DK.hist, view: null }),

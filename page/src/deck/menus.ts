@@ -1,5 +1,5 @@
 // The deck tool's menu bar (built when a menu opens, so checks and disabled states are live) and the
-// stage's context menu. Entries whose flow is not in this page (opening, saving, print) are left out.
+// stage's context menu. Entries whose flow is not in this page are left out.
 import { menu, type Anchor, type BarMenu, type MenuEntry } from '../core/ui';
 import { KEYHOOKS } from '../core/keys';
 import { newWindow } from '../core/claims';
@@ -19,6 +19,7 @@ import {
 import { newSlideMenu } from './thumbs';
 import { THEMES } from './model';
 import { backToText } from './textedit';
+import { saveAsItems } from '../core/save';
 
 const item = (label: string, fn: () => void, hint?: string, more: Partial<{ on: boolean; dis: boolean }> = {}): MenuEntry => ({ label, fn, hint, ...more });
 /** Anchor for a menu opened from a menu entry: the bar's open button. */
@@ -62,7 +63,7 @@ export function deckMenus(): BarMenu[] {
       KEYHOOKS.close && item('Tutup', () => KEYHOOKS.close?.(), 'Ctrl+W'),
       '-',
       KEYHOOKS.save && item('Simpan', () => void KEYHOOKS.save?.(), 'Ctrl+S'),
-      KEYHOOKS.saveAs && item('Simpan sebagai PowerPoint', () => void KEYHOOKS.saveAs?.(), '.pptx'),
+      ...saveAsItems('deck'),
       '-',
       item('Kembali ke Beranda', () => frame().home.click()),
     ] },

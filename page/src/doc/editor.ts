@@ -2,7 +2,7 @@
 // the paper view and the copying of the page back into the item data.
 
 import { S, CUR, DIRTY, UNSAVED, VIEW } from '../core/state';
-import { persistSoon, persistLater } from '../core/persist';
+import { persistLater } from '../core/persist';
 import { UI } from '../core/hooks';
 import { toast } from '../core/ui';
 import type { DocData } from '../core/state';
@@ -163,8 +163,10 @@ export function docChanged(): void {
 function settle(): void {
   refreshCount();
   decoPage();
-  if (S.app === 'doc' && !VIEW.home && !VIEW.notes && CUR.doc === changeFor) persistSoon();
-  else persistLater();
+  // The unsaved mark was set when the change was made: a file saved since then holds this change,
+  // so only the list's copy is renewed here.
+  if (S.app === 'doc' && !VIEW.home && !VIEW.notes && CUR.doc === changeFor) DIRTY.doc = true;
+  persistLater();
 }
 
 /** Runs the pending 300 ms work now (tab switch, tests). */

@@ -8,6 +8,7 @@ import { ROWS } from './i18n';
 import { DOC_DATA } from './data';
 import { IO_ROWS } from './io/i18n';
 import { DOC_FORMATS } from './io/formats';
+import { DOC_OPENER } from './io/open';
 import { applyDoc, syncDoc, ED, updDocTb, liveTitle } from './editor';
 import { mountDoc, showDocStatus } from './view';
 import type { DocData } from '../core/state';
@@ -15,11 +16,12 @@ import type { DocData } from '../core/state';
 export { syncDoc, docChanged, applyDocPage, dps, ex, ED } from './editor';
 export { setFontSize, listStyle, caseChange, tableOfContents } from './commands';
 export { DOCACT } from './actions';
-export { docMenus, DOCHOST } from './menus';
+export { docMenus } from './menus';
 export { FONTS, fontCSS } from '../core/edit';
 export { DPAPER, DPS0 } from './paper';
 export { tblGrid } from './table';
 export { importDocFile, DOC_EXTS, type Imported } from './io/import';
+export { openDocFile } from './io/open';
 
 let registered = false;
 
@@ -33,6 +35,7 @@ export function registerDoc(): void {
     app: 'doc',
     ...DOC_DATA,
     formats: DOC_FORMATS,
+    opens: DOC_OPENER,
     apply(data: DocData) {
       mountDoc();
       applyDoc(data);

@@ -3,7 +3,7 @@
 import { toast, type BarMenu, type MenuEntry } from '../core/ui';
 import { KEYHOOKS } from '../core/keys';
 import { newWindow } from '../core/claims';
-import { TOOLS } from '../core/tools';
+import { saveAsItems } from '../core/save';
 import { frame } from '../core/layout';
 import { ED, ex, setZoom, applyGuides, restoreSel } from './editor';
 import { runAct } from './actions';
@@ -15,12 +15,6 @@ import { tblMenuItems } from './tableui';
 import { ZOOMS } from './toolbar';
 import { lspText } from './text';
 import { decimalSign } from '../core/i18n';
-
-/** Save formats shown under "Simpan sebagai"; "PDF" goes through printing. */
-const PDF: MenuEntry = { label: 'Simpan sebagai PDF', hint: 'lewat Cetak', fn: () => KEYHOOKS.print?.() };
-
-/** Host actions the file menu needs; the open and save flows fill them in where they live. */
-export const DOCHOST: { saveAs?: (ext: string) => void } = {};
 
 const LISTS: [string, string][] = [
   ['Penomoran 1. 2. 3.', 'decimal'], ['Penomoran a. b. c.', 'lower-alpha'], ['Penomoran A. B. C.', 'upper-alpha'],
@@ -35,16 +29,16 @@ export function docMenus(): BarMenu[] {
     { label: 'Berkas', items: () => [
       item('Dokumen baru', () => frame().newBtn.click()),
       item('Jendela baru', () => void newWindow(), 'Ctrl+Shift+N'),
-      item('Buka…', () => KEYHOOKS.open?.(), 'Ctrl+O'),
+      KEYHOOKS.open && item('Buka…', () => void KEYHOOKS.open?.(), 'Ctrl+O'),
       item('Tutup', () => KEYHOOKS.close?.(), 'Ctrl+W'),
       '-',
-      item('Simpan', () => KEYHOOKS.save?.(), 'Ctrl+S'),
+      KEYHOOKS.save && item('Simpan', () => void KEYHOOKS.save?.(), 'Ctrl+S'),
       '-',
-      ...(TOOLS.doc?.formats || []).map((f) => item('Simpan sebagai ' + f.label, () => (DOCHOST.saveAs ? DOCHOST.saveAs(f.ext) : KEYHOOKS.saveAs?.()), '.' + f.ext)),
-      PDF,
+      // One entry per save format, and PDF while printing is there.
+      ...saveAsItems('doc'),
       '-',
       item('Pengaturan halaman…', () => void pageSetupDialog()),
-      item('Cetak', () => KEYHOOKS.print?.(), 'Ctrl+P'),
+      KEYHOOKS.print && item('Cetak', () => KEYHOOKS.print?.(), 'Ctrl+P'),
       '-',
       item('Kembali ke Beranda', () => frame().home.click()),
     ] },

@@ -20,7 +20,7 @@ export { SG, putCell, setCell, step, sheetChanged, undoRedo } from './editor';
 export { buildGrid, paintCells, refreshCells, td, tdIf, visTd, rectOf, ensure, applyFreeze, GRIDHOOKS } from './grid';
 export { renderSel, SELHOOKS } from './sel';
 export { TOOLBAR } from './toolbar';
-export { sheetMenus, SHEETHOST } from './menus';
+export { sheetMenus } from './menus';
 export { sheetAddImage, renderSheetImgs, PICHOOKS } from './pictures';
 
 let registered = false;

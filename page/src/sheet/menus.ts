@@ -3,7 +3,7 @@
 import { type BarMenu, type MenuEntry } from '../core/ui';
 import { KEYHOOKS } from '../core/keys';
 import { newWindow } from '../core/claims';
-import { TOOLS } from '../core/tools';
+import { canSave, saveAsItems } from '../core/save';
 import { frame } from '../core/layout';
 import { SG, undoRedo } from './editor';
 import { clearSel, copyCmd, fillDown, pasteCmd, stamp } from './commands';
@@ -13,9 +13,6 @@ import { pickPicture } from './pictures';
 import { addSheet, freezeItems, setZoom, toggleFormulas, ZOOMS } from './viewcmds';
 import { toSystemClipboard } from './toolbar';
 import { focusGrid } from './editbox';
-
-/** Host actions the file menu needs; the save flow fills them in where it lives. */
-export const SHEETHOST: { saveAs?: (ext: string) => void } = {};
 
 const item = (label: string, fn: () => void, hint?: string, more: Partial<{ on: boolean; dis: boolean }> = {}): MenuEntry =>
   ({ label, fn: () => { fn(); if (!more.dis) setTimeout(focusAfter, 0); }, hint, ...more });
@@ -41,21 +38,19 @@ function clipItems(): MenuEntry[] {
 
 export function sheetMenus(): BarMenu[] {
   return [
-    { label: 'Berkas', items: () => {
-      const save = SHEETHOST.saveAs ?? KEYHOOKS.saveAs;
-      return [
-        item('Baru', () => frame().newBtn.click()),
-        item('Jendela baru', () => void newWindow(), 'Ctrl+Shift+N'),
-        KEYHOOKS.open && item('Buka…', () => void KEYHOOKS.open?.(), 'Ctrl+O'),
-        KEYHOOKS.close && item('Tutup', () => KEYHOOKS.close?.(), 'Ctrl+W'),
-        '-',
-        KEYHOOKS.save && item('Simpan', () => void KEYHOOKS.save?.(), 'Ctrl+S'),
-        ...(save ? (TOOLS.sheet?.formats ?? []).map((f) => item('Simpan sebagai ' + f.label, () => (SHEETHOST.saveAs ? SHEETHOST.saveAs(f.ext) : KEYHOOKS.saveAs?.()), '.' + f.ext)) : []),
-        KEYHOOKS.print && item('Cetak', () => KEYHOOKS.print?.(), 'Ctrl+P'),
-        '-',
-        item('Kembali ke Beranda', () => frame().home.click()),
-      ];
-    } },
+    { label: 'Berkas', items: () => [
+      item('Baru', () => frame().newBtn.click()),
+      item('Jendela baru', () => void newWindow(), 'Ctrl+Shift+N'),
+      KEYHOOKS.open && item('Buka…', () => void KEYHOOKS.open?.(), 'Ctrl+O'),
+      KEYHOOKS.close && item('Tutup', () => KEYHOOKS.close?.(), 'Ctrl+W'),
+      '-',
+      // Until the sheet has a file format there is nothing to save to, so no save entries.
+      canSave('sheet') && KEYHOOKS.save && item('Simpan', () => void KEYHOOKS.save?.(), 'Ctrl+S'),
+      ...(canSave('sheet') ? saveAsItems('sheet') : []),
+      KEYHOOKS.print && item('Cetak', () => KEYHOOKS.print?.(), 'Ctrl+P'),
+      '-',
+      item('Kembali ke Beranda', () => frame().home.click()),
+    ] },
     { label: 'Edit', items: () => [
       item('Urungkan', () => undoRedo(true), 'Ctrl+Z'),
       item('Ulangi', () => undoRedo(false), 'Ctrl+Y'),

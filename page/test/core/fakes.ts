@@ -68,10 +68,16 @@ const ARG_KINDS: Record<string, (v: unknown) => boolean> = {
   object: isObj,
 };
 
-/** Why a request does not fit the command's arguments, or null. */
-export function argsMisfit(cmd: string, args: unknown): string | null {
+/** A raw body: bytes the bridge sends unchanged. */
+const isRaw = (v: unknown): boolean => v instanceof ArrayBuffer || ArrayBuffer.isView(v) || (typeof Blob !== 'undefined' && v instanceof Blob);
+
+/** Why a request does not fit the command's arguments (or its request headers), or null. */
+export function argsMisfit(cmd: string, args: unknown, headers?: Record<string, string>): string | null {
   const c = COMMANDS[cmd];
-  if (!c || args === undefined || !isObj(args)) return null;
+  if (!c) return null;
+  for (const k of Object.keys(headers ?? {})) if (!(k in c.args)) return `${cmd} takes no header ${k}`;
+  if (isRaw(args)) return 'body' in c.args ? null : `${cmd} takes no raw body`;
+  if (args === undefined || !isObj(args)) return null;
   for (const [k, v] of Object.entries(args)) {
     const kind = c.args[k];
     if (kind === undefined) return `${cmd} takes no argument ${k}`;
@@ -91,7 +97,7 @@ afterEach(() => {
 });
 
 export function fakeBridge(handlers: Record<string, Handler>, label = 'main') {
-  const calls: { cmd: string; args: Record<string, unknown> }[] = [];
+  const calls: { cmd: string; args: Record<string, unknown>; headers?: Record<string, string> }[] = [];
   const misfits: string[] = [];
   made.push(misfits);
   const listeners = new Map<string, (p: unknown) => void>();
@@ -99,10 +105,10 @@ export function fakeBridge(handlers: Record<string, Handler>, label = 'main') {
   const bridge: Bridge = {
     label,
     window: win,
-    async invoke(cmd, args) {
+    async invoke(cmd, args, opts) {
       const a = (args ?? {}) as Record<string, unknown>;
-      calls.push({ cmd, args: a });
-      const bad = argsMisfit(cmd, args);
+      calls.push({ cmd, args: a, headers: opts?.headers });
+      const bad = argsMisfit(cmd, args, opts?.headers);
       if (bad) { misfits.push(bad); throw new Error(bad); }
       const h = handlers[cmd];
       if (!h) {

@@ -1,6 +1,9 @@
 // The routing order of the global keys: which action a key reaches on each screen.
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { KEYHOOKS, routeKey, setKeyPlace, type KeyPlace } from '../../src/core/keys';
+
+const modal = vi.hoisted(() => ({ open: false }));
+vi.mock('../../src/core/ui/dialog', () => ({ dialogOpen: () => modal.open }));
 
 let fired: string[] = [];
 let place: KeyPlace = { screen: 'tool', app: 'doc' };
@@ -9,6 +12,7 @@ const key = (k: string, mods: { c?: 1; s?: 1; a?: 1; m?: 1 } = {}) =>
 
 beforeEach(() => {
   fired = [];
+  modal.open = false;
   place = { screen: 'tool', app: 'doc' };
   setKeyPlace(() => place);
   const rec = (n: string) => () => { fired.push(n); };
@@ -26,7 +30,8 @@ describe('routeKey', () => {
     ['Cmd counts as Ctrl', 'home', 'doc', key('n', { m: 1, s: 1 }), ['newWindow'], true],
     ['notes view takes its own keys', 'notes', 'doc', key('s', { c: 1 }), ['notes'], true],
     ['home: Ctrl+O opens', 'home', 'doc', key('o', { c: 1 }), ['open'], true],
-    ['home: nothing else', 'home', 'doc', key('s', { c: 1 }), [], false],
+    ['home: Ctrl+S runs nothing but is kept from the browser', 'home', 'doc', key('s', { c: 1 }), [], true],
+    ['notes view: a file key it declines is still kept from the browser', 'notes', 'doc', key('o', { c: 1 }), ['notes'], true],
     ['home: tool keys do not run', 'home', 'doc', key('f', { c: 1 }), [], false],
     ['save as before save', 'tool', 'sheet', key('S', { c: 1, s: 1 }), ['saveAs'], true],
     ['save', 'tool', 'deck', key('s', { c: 1 }), ['save'], true],
@@ -51,5 +56,18 @@ describe('routeKey', () => {
   it('a missing action is not acted upon (the browser keeps the key)', () => {
     KEYHOOKS.print = undefined;
     expect(routeKey(key('p', { c: 1 }))).toBe(false);
+  });
+
+  it('the file keys never reach the browser, even without their action or under a dialog', () => {
+    KEYHOOKS.save = undefined;
+    KEYHOOKS.open = undefined;
+    place = { screen: 'home', app: 'doc' };
+    for (const e of [key('s', { c: 1 }), key('S', { c: 1, s: 1 }), key('o', { m: 1 })]) expect(routeKey(e)).toBe(true);
+    expect(routeKey(key('s', { c: 1, a: 1 }))).toBe(false);
+    KEYHOOKS.save = () => { fired.push('save'); };
+    modal.open = true;
+    expect(routeKey(key('s', { c: 1 }))).toBe(true);
+    expect(routeKey(key('f', { c: 1 }))).toBe(false);
+    expect(fired).toEqual([]);
   });
 });

@@ -1,10 +1,12 @@
 // Saving through the real bridge: a body that never arrived is refused and the file kept,
-// a Blob is written as its bytes, a file name that is not UTF-8 opens and saves to itself,
-// and saving over a symbolic link replaces its target.
+// a Blob is written as its bytes, a Word file whose name is not UTF-8 opens bound to its own
+// handle and saves to itself, and saving over a symbolic link replaces its target.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, readdirSync, lstatSync, symlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { Session, freshUser, killAll } from './harness.mjs';
 
 const user = freshUser();
@@ -15,7 +17,8 @@ after(async () => { await s?.close(); killAll(); user.remove(); });
 const folder = Buffer.from(user.files);
 const oddName = Buffer.concat([Buffer.from('Laporan-'), Buffer.from([0xff]), Buffer.from('.docx')]);
 const oddPath = Buffer.concat([folder, Buffer.from('/'), oddName]);
-writeFileSync(oddPath, 'PK lama');
+const word = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../../page/test/fixtures/doc/judul-daftar.docx'));
+writeFileSync(oddPath, word);
 const handle = 'bytes:' + user.files.replace(/%/g, '%25').replace(/ /g, '%20') + '/Laporan-%FF.docx';
 
 // Tautan.docx → asli/Laporan.docx
@@ -24,6 +27,25 @@ const link = path.join(user.files, 'Tautan.docx');
 mkdirSync(path.dirname(real));
 writeFileSync(real, 'PK lama');
 symlinkSync('asli/Laporan.docx', link);
+
+// The page takes a window's files at start-up: its toast names the file it opened (or could not).
+async function pageTook(name) {
+  return s.waitFor(`return [...document.querySelectorAll('.toast .toast-t')].map((t) => t.textContent)
+    .find((t) => t.endsWith(args[0])) ?? null`, 'the page to take ' + name, 20000, name);
+}
+
+// The source file of the stored document holding `text`, once autosave has written it.
+async function storedSource(text) {
+  for (let i = 0; i < 150; i++) {
+    try {
+      const state = JSON.parse(readFileSync(path.join(user.data, 'state.json'), 'utf8'));
+      const it = state.recent?.find((x) => x.app === 'doc' && x.data?.html?.includes(text));
+      if (it?.data.file) return it.data.file;
+    } catch { /* not written yet, or between writes */ }
+    await sleep(200);
+  }
+  return null;
+}
 
 // Sends `body` (built in the page from its description) to save_to the file `target`.
 const SAVE = `
@@ -38,16 +60,17 @@ test('the name that is not UTF-8 reaches the page as a handle that reads its own
   // The address form carries the byte itself; a WebDriver argument could not.
   s = await Session.start(user, ['file://' + user.files + '/Laporan-%FF.docx', link]);
   assert.equal(await s.ready(), 'main');
-  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [[handle, 'Laporan-\ufffd.docx']] });
-  const read = await s.eval(`const b = await __TULIMA_IPC__.invoke('read_open_file', { path: args[0] });
-    return new TextDecoder().decode(b);`, handle);
-  assert.equal(read, 'PK lama');
+  // The page took it, read its bytes through the handle and opened them, bound to the handle.
+  assert.equal(await pageTook('Laporan-\ufffd.docx'), 'Dibuka: Laporan-\ufffd.docx');
+  assert.ok(await s.eval(`return document.querySelector('#tool-doc .dpage').textContent.includes('Laporan Kegiatan Sekolah')`));
+  assert.equal(await storedSource('Laporan Kegiatan Sekolah'), handle);
+  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [] }, 'taken once');
 });
 
 test('save_to without a body is refused and the file stays as it was', async () => {
   for (const kind of ['undefined', 'null']) {
     assert.deepEqual(await s.eval(SAVE, kind, handle), { error: 'Data berkas tidak terkirim' }, kind);
-    assert.equal(readFileSync(oddPath, 'utf8'), 'PK lama', kind);
+    assert.ok(readFileSync(oddPath).equals(word), kind);
   }
 });
 
@@ -62,7 +85,9 @@ test('a Blob body is written as its bytes, to the file itself', async () => {
 test('saving over a symbolic link replaces its target and keeps the link', async () => {
   await s.switchToLabel('w1');
   await s.ready();
-  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [[link, 'Tautan.docx']] });
+  // No Word file inside: the page took it and said so, the window keeps its write grant.
+  assert.equal(await pageTook('Tautan.docx'), 'Berkas tidak bisa dibuka: Tautan.docx');
+  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [] });
   assert.deepEqual(await s.eval(SAVE, 'bytes', link), { ok: link });
   assert.ok(lstatSync(link).isSymbolicLink(), 'the link stays a link');
   assert.equal(readFileSync(real, 'utf8'), 'PK tautan');

@@ -1,8 +1,7 @@
-// Files named at start and on a second launch: pending files per window, one-time read
-// grants, byte results, a 5 MB save round trip, and the handover to the running process.
+// Files named at start and on a second launch: pending files per window that the page takes once,
+// one-time read grants, a 5 MB save round trip, and the handover to the running process.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync, chmodSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -21,15 +20,19 @@ writeFileSync(fileB, Buffer.from('PK\x03\x04 anggaran'));
 // were handled (the running process takes them in order).
 const markers = [1, 2, 3].map((n) => path.join(user.files, `penanda-${n}.docx`));
 for (const m of markers) writeFileSync(m, 'PK');
-const sha = (buf) => createHash('sha256').update(buf).digest('hex');
 
-// The page's view of a byte result: its length and SHA-256.
+// A read of the file by the page: refused once its one-time grant is used.
 const READ = `try {
-    const buf = await __TULIMA_IPC__.invoke('read_open_file', { path: args[0] });
-    const digest = await crypto.subtle.digest('SHA-256', buf);
-    return { ok: buf instanceof ArrayBuffer, len: buf.byteLength,
-      sha: [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('') };
+    await __TULIMA_IPC__.invoke('read_open_file', { path: args[0] });
+    return { ok: true };
   } catch (e) { return { error: e.message }; }`;
+
+// The page takes a window's files at start-up and reads each once; these are no real Word or
+// spreadsheet files, so its toast names the file it could not open (or does not open yet).
+async function pageTook(name) {
+  return s.waitFor(`return [...document.querySelectorAll('.toast .toast-t')].map((t) => t.textContent)
+    .find((t) => t.endsWith(args[0])) ?? null`, 'the page to take ' + name, 20000, name);
+}
 
 async function secondLaunch(args) {
   const code = await run(BINARY, args, { env: user.env, cwd: user.files });
@@ -52,18 +55,16 @@ test('"--hidden" with two files: main hidden with the first, w1 visible with the
   s = await Session.start(user, ['--hidden', '-x', fileA, 'file://' + fileB.replace(/ /g, '%20')]);
   assert.equal(await s.ready(), 'main');
   assert.equal(await s.eval('return document.visibilityState'), 'hidden');
-  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [[fileA, 'Laporan Tahunan.docx']] });
-  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [] });
-
-  const read = await s.eval(READ, fileA);
-  assert.deepEqual(read, { ok: true, len: readFileSync(fileA).length, sha: sha(readFileSync(fileA)) });
+  assert.equal(await pageTook('Laporan Tahunan.docx'), 'Berkas tidak bisa dibuka: Laporan Tahunan.docx');
+  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [] }, 'taken once');
   assert.deepEqual(await s.eval(READ, fileA), { error: 'Berkas tidak diizinkan' }, 'a grant allows one read');
 
   await s.switchToLabel('w1');
   await s.ready();
   assert.equal(await s.eval('return document.visibilityState'), 'visible');
-  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [[fileB, 'anggaran 2026.xlsx']] });
+  await pageTook('anggaran 2026.xlsx');
   assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [] });
+  assert.deepEqual(await s.eval(READ, fileB), { error: 'Berkas tidak diizinkan' }, 'read once');
   assert.deepEqual(await s.eval(READ, fileA), { error: 'Berkas tidak diizinkan' }, 'grants are per window');
   assert.equal((await s.handles()).length, 2);
 });
@@ -84,12 +85,14 @@ test('a 5 MB save_to round trip through the bridge', async () => {
   assert.deepEqual(readdirSync(user.files).sort(),
     ['Laporan Tahunan.docx', 'anggaran 2026.xlsx', ...markers.map((m) => path.basename(m))], 'no temporary left');
 
-  // The same file handed over again opens a window that reads the 5 MB back.
+  // The same file handed over again opens a window whose page reads the 5 MB back (and, as they
+  // are no Word file, says so without harm).
   await secondLaunch([fileA]);
   await s.switchToLabel('w2');
   await s.ready();
-  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [[fileA, 'Laporan Tahunan.docx']] });
-  assert.deepEqual(await s.eval(READ, fileA), { ok: true, len: disk.length, sha: sha(disk) });
+  assert.equal(await pageTook('Laporan Tahunan.docx'), 'Berkas tidak bisa dibuka: Laporan Tahunan.docx');
+  assert.deepEqual(await s.invoke('take_open_files'), { ok: true, v: [] });
+  assert.deepEqual(await s.eval(READ, fileA), { error: 'Berkas tidak diizinkan' }, 'the page used the read');
 });
 
 test('a second launch with a file a window holds brings that window forward and opens none', async () => {

@@ -1,6 +1,6 @@
 // Presentation files in and out: the import entry point, opening a file as new work, and the
 // PowerPoint save format.
-import type { SaveFormat } from '../../core/tools';
+import type { FileOpener, SaveFormat } from '../../core/tools';
 import { applyApp, commitTool } from '../../core/tools';
 import { setApp, startItem } from '../../core/tabs';
 import { markClean } from '../../core/persist';
@@ -20,14 +20,28 @@ export type { ReadOptions, ReadResult };
  *  not be kept: with skipped or cut content the file must not become the work's save target, or
  *  "Simpan" would write the loss over it. */
 export async function openDeckFile(name: string, bytes: Uint8Array | ArrayBuffer, opts?: ReadOptions): Promise<Omit<ReadResult, 'deck'>> {
+  const r = await takeDeckFile(name, bytes, opts);
+  toast(openedText(r), 4500);
+  return r;
+}
+
+async function takeDeckFile(name: string, bytes: Uint8Array | ArrayBuffer, opts?: ReadOptions): Promise<Omit<ReadResult, 'deck'>> {
   const r = await readPptx(bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes), name, opts);
   startItem('deck');
   applyApp('deck', r.deck);
   setApp('deck');
   markClean('deck');
-  toast(openedText(r), 4500);
   return { slides: r.slides, skipped: r.skipped, cut: r.cut };
 }
+
+/** The deck tool's file opener: a deck with skipped or cut content is never bound to its source. */
+export const DECK_OPENER: FileOpener = {
+  exts: ['pptx'],
+  async open(name, bytes) {
+    const r = await takeDeckFile(name, bytes);
+    return { bind: !r.skipped && !r.cut, note: openedText(r), ms: 4500 };
+  },
+};
 
 /** The current deck as a .pptx (after ending any text edit); a failure is logged and reported with
  *  the toast, and thrown on so that nothing is written. */
