@@ -12,7 +12,7 @@ export class BadXML extends Error {
   override name = 'BadXML';
 }
 
-import { FileRefused } from './zip';
+import { FileRefused } from '../../core/io/zip';
 
 /** Parses a part. Document type declarations are refused: package parts may not carry them, and their
  *  entities are how a small file expands into a huge one. */

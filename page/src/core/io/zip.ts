@@ -1,4 +1,4 @@
-// ZIP intake for packages from outside (DOCX). The central directory is read here before anything is
+// ZIP intake for packages from outside (DOCX, XLSX). The central directory is read here before anything is
 // inflated: too many parts or too many declared bytes refuse the file at once. Inflating then runs as a
 // stream that stops as soon as a part yields more than it declared, so a lying directory cannot make a
 // bomb either. JSZip does the inflating; it hands out chunks asynchronously, so the window keeps running.

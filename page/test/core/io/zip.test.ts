@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest';
 import JSZip from 'jszip';
-import { openZip, zipDirectory, FileRefused, ZIP_LIMITS } from '../../../src/doc/io/zip';
+import { openZip, zipDirectory, FileRefused, ZIP_LIMITS } from '../../../src/core/io/zip';
 
 async function zip(files: Record<string, string | Uint8Array>, compression: 'STORE' | 'DEFLATE' = 'DEFLATE'): Promise<Uint8Array> {
   const z = new JSZip();
