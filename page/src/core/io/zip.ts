@@ -1,7 +1,9 @@
 // ZIP intake for packages from outside (DOCX, XLSX). The central directory is read here before anything is
 // inflated: too many parts or too many declared bytes refuse the file at once. Inflating then runs as a
 // stream that stops as soon as a part yields more than it declared, so a lying directory cannot make a
-// bomb either. JSZip does the inflating; it hands out chunks asynchronously, so the window keeps running.
+// bomb either. Where the runtime has a native DEFLATE decoder (web views, workers, node) parts are inflated with it
+// straight from the package's bytes, several times faster than JSZip, which does it everywhere else; both hand
+// out chunks asynchronously, so the window keeps running.
 import JSZip from 'jszip';
 import { concat, u16, u32 } from './bytes';
 
@@ -21,9 +23,10 @@ export class FileRefused extends Error {
   override name = 'FileRefused';
 }
 
-export interface ZipEntry { name: string; size: number; csize: number }
+/** A part as the central directory declares it: sizes, compression method and where its local header starts. */
+export interface ZipEntry { name: string; size: number; csize: number; method: number; offset: number }
 
-const SIG_EOCD = 0x06054b50, SIG_CD = 0x02014b50, SIG_Z64_LOC = 0x07064b50, SIG_Z64_EOCD = 0x06064b50;
+const SIG_EOCD = 0x06054b50, SIG_CD = 0x02014b50, SIG_LOCAL = 0x04034b50, SIG_Z64_LOC = 0x07064b50, SIG_Z64_EOCD = 0x06064b50;
 const u64 = (b: Uint8Array, o: number): number => u32(b, o) + u32(b, o + 4) * 2 ** 32;
 
 /** The central directory's entries with their declared sizes, checked against the limits. */
@@ -48,17 +51,19 @@ export function zipDirectory(b: Uint8Array, lim: ZipLimits = ZIP_LIMITS): ZipEnt
   let total = 0;
   for (let i = 0, o = cdOff; i < count; i++) {
     if (o + 46 > cdOff + cdSize || u32(b, o) !== SIG_CD) throw new FileRefused('direktori ZIP rusak');
-    let csize = u32(b, o + 20), size = u32(b, o + 24);
+    let csize = u32(b, o + 20), size = u32(b, o + 24), offset = u32(b, o + 42);
+    const method = u16(b, o + 10);
     const nlen = u16(b, o + 28), xlen = u16(b, o + 30), clen = u16(b, o + 32);
     const name = utf8.decode(b.subarray(o + 46, o + 46 + nlen));
-    if (size === 0xffffffff || csize === 0xffffffff) {
-      // ZIP64 extra field: the 64-bit sizes that are marked in the fixed fields, in that order.
+    if (size === 0xffffffff || csize === 0xffffffff || offset === 0xffffffff) {
+      // ZIP64 extra field: the 64-bit values that are marked in the fixed fields, in that order.
       for (let x = o + 46 + nlen, end = x + xlen; x + 4 <= end;) {
         const id = u16(b, x), len = u16(b, x + 2);
         if (id === 1) {
           let f = x + 4;
           if (size === 0xffffffff) { size = u64(b, f); f += 8; }
-          if (csize === 0xffffffff) csize = u64(b, f);
+          if (csize === 0xffffffff) { csize = u64(b, f); f += 8; }
+          if (offset === 0xffffffff) offset = u64(b, f);
           break;
         }
         x += 4 + len;
@@ -67,7 +72,7 @@ export function zipDirectory(b: Uint8Array, lim: ZipLimits = ZIP_LIMITS): ZipEnt
     if (size > lim.part) throw new FileRefused('bagian berkas terlalu besar');
     total += size;
     if (total > lim.total) throw new FileRefused('isi berkas terlalu besar');
-    out.push({ name, size, csize });
+    out.push({ name, size, csize, method, offset });
     o += 46 + nlen + xlen + clen;
   }
   return out;
@@ -76,11 +81,12 @@ export function zipDirectory(b: Uint8Array, lim: ZipLimits = ZIP_LIMITS): ZipEnt
 /** One opened package: parts by name, inflated on demand within their declared sizes. */
 export class Package {
   private readonly sizes = new Map<string, number>();
+  private readonly entries = new Map<string, ZipEntry>();
   private readonly lower = new Map<string, string>();
   private used = 0;
 
-  constructor(private readonly zip: JSZip, entries: ZipEntry[], private readonly lim: ZipLimits) {
-    for (const e of entries) this.sizes.set(e.name, e.size);
+  constructor(private readonly zip: JSZip, entries: ZipEntry[], private readonly lim: ZipLimits, private readonly raw?: Uint8Array) {
+    for (const e of entries) { this.sizes.set(e.name, e.size); this.entries.set(e.name, e); }
     for (const name of Object.keys(zip.files)) if (!zip.files[name].dir) this.lower.set(name.toLowerCase(), name);
   }
 
@@ -106,9 +112,24 @@ export class Package {
     const declared = this.sizes.get(real);
     const budget = this.lim.total - this.used;
     const max = Math.min(declared ?? budget, budget, this.lim.part);
-    const b = await inflate(this.zip.files[real], max);
+    const b = (await this.native(real, max)) ?? await inflate(this.zip.files[real], max);
     this.used += b.length;
     return b;
+  }
+
+  /** A part inflated by the runtime's own decoder, or null where that cannot be done (then JSZip does it). */
+  private async native(name: string, max: number): Promise<Uint8Array | null> {
+    const e = this.entries.get(name), b = this.raw;
+    if (!e || !b || e.method !== 8 || typeof DecompressionStream === 'undefined') return null;
+    if (u32(b, e.offset) !== SIG_LOCAL) return null;
+    const start = e.offset + 30 + u16(b, e.offset + 26) + u16(b, e.offset + 28);
+    if (start + e.csize > b.length) return null;
+    try {
+      return await inflateNative(b.subarray(start, start + e.csize), max);
+    } catch (err) {
+      if (err instanceof FileRefused) throw err;
+      return null;
+    }
   }
 
   /** A part as UTF-8 text (a UTF-16 part is decoded by its byte-order mark). */
@@ -134,6 +155,25 @@ type Stream = {
   resume(): Stream;
   pause(): Stream;
 };
+
+/** Inflates raw DEFLATE data with the runtime's decoder, refusing it as soon as it yields more than `max` bytes. */
+async function inflateNative(data: Uint8Array, max: number): Promise<Uint8Array> {
+  const ds = new DecompressionStream('deflate-raw');
+  const w = ds.writable.getWriter();
+  w.write(data as BufferSource).catch(() => {});
+  w.close().catch(() => {});
+  const rd = ds.readable.getReader();
+  const parts: Uint8Array[] = [];
+  let n = 0;
+  for (;;) {
+    const { done, value } = await rd.read();
+    if (done) break;
+    n += value.length;
+    if (n > max) { rd.cancel().catch(() => {}); throw new FileRefused('isi berkas lebih besar dari yang tertulis'); }
+    parts.push(value);
+  }
+  return concat(parts, n);
+}
 
 /** Inflates one entry, refusing it as soon as it yields more than `max` bytes. */
 function inflate(obj: JSZip.JSZipObject, max: number): Promise<Uint8Array> {
@@ -162,5 +202,5 @@ export async function openZip(bytes: Uint8Array, lim: ZipLimits = ZIP_LIMITS): P
   } catch (e) {
     throw new FileRefused('berkas ZIP rusak: ' + ((e as Error)?.message || e));
   }
-  return new Package(zip, entries, lim);
+  return new Package(zip, entries, lim, bytes);
 }

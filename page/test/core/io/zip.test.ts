@@ -1,4 +1,4 @@
-import { describe, it, expect } from 'vitest';
+import { describe, it, expect, beforeEach, afterEach } from 'vitest';
 import JSZip from 'jszip';
 import { openZip, zipDirectory, FileRefused, ZIP_LIMITS } from '../../../src/core/io/zip';
 
@@ -38,11 +38,27 @@ describe('ZIP intake', () => {
     await expect(openZip(b, lim)).rejects.toBeInstanceOf(FileRefused);
   });
 
-  it('stops a part that inflates beyond its declared size', async () => {
-    const b = lie(await zip({ 'word/document.xml': '<a>' + ' '.repeat(2_000_000) + '</a>' }), 100);
-    const pkg = await openZip(b);
-    await expect(pkg.bytes('word/document.xml')).rejects.toThrow(/lebih besar/);
-    await expect(pkg.verifyAll()).rejects.toBeInstanceOf(FileRefused);
+  // The runtime's own decoder where there is one, JSZip's elsewhere: the same bytes, the same limits.
+  describe.each([['native decoder', false], ['JSZip decoder', true]])('with the %s', (_, hide) => {
+    const saved = globalThis.DecompressionStream;
+    beforeEach(() => { if (hide) (globalThis as { DecompressionStream?: unknown }).DecompressionStream = undefined; });
+    afterEach(() => { globalThis.DecompressionStream = saved; });
+
+    it('inflates stored and compressed parts alike', async () => {
+      const big = 'baris '.repeat(50_000);
+      for (const mode of ['STORE', 'DEFLATE'] as const) {
+        const pkg = await openZip(await zip({ 'xl/a.xml': big, 'b.bin': new Uint8Array([0, 255, 7]) }, mode));
+        expect(await pkg.text('xl/a.xml')).toBe(big);
+        expect(Array.from((await pkg.bytes('b.bin'))!)).toEqual([0, 255, 7]);
+      }
+    });
+
+    it('stops a part that inflates beyond its declared size', async () => {
+      const b = lie(await zip({ 'word/document.xml': '<a>' + ' '.repeat(2_000_000) + '</a>' }), 100);
+      const pkg = await openZip(b);
+      await expect(pkg.bytes('word/document.xml')).rejects.toThrow(/lebih besar/);
+      await expect(pkg.verifyAll()).rejects.toBeInstanceOf(FileRefused);
+    });
   });
 
   it.each([
