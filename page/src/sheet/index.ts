@@ -1,9 +1,15 @@
-// The spreadsheet tool: for now its data hooks and cleaning rules (the grid comes later).
+// The spreadsheet tool: for now its data hooks, cleaning rules and file formats (the grid comes later).
 import { registerTool } from '../core/tools';
 import { UI } from '../core/hooks';
-import { onLang } from '../core/i18n';
+import { addRows, onLang } from '../core/i18n';
 import { setSheetLang } from './engine/model';
 import { SHEET_DATA } from './data';
+import { IO_ROWS } from './io/i18n';
+import { SHEET_FORMATS } from './io/formats';
+
+export { importSheetFile, type Imported, type ImportOpts } from './io/import';
+export { SHEET_EXTS } from './io/read';
+export { OPEN_TRUNCATED, openingText } from './io/i18n';
 
 let registered = false;
 
@@ -13,5 +19,6 @@ export function registerSheet(): void {
   registered = true;
   setSheetLang(UI.lang());
   onLang(setSheetLang);
-  registerTool({ app: 'sheet', ...SHEET_DATA });
+  addRows(IO_ROWS);
+  registerTool({ app: 'sheet', ...SHEET_DATA, formats: SHEET_FORMATS });
 }
