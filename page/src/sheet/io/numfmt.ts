@@ -28,7 +28,7 @@ export function nfOfCode(code: string | undefined | null): NumFmt | undefined {
  *  `custom` is the code the file itself declares for the id, if any. */
 export function nfOfStyle(id: number, custom = ''): NumFmt | undefined {
   if (id === 49 || custom === '@') return 'txt';
-  if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47) || /h+:mm/i.test(custom)) return 'time';
+  if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47) || /h+\]?:mm/i.test(custom)) return 'time';
   if (custom.toLowerCase().includes('mmmm')) return 'dlong';
   return undefined;
 }
