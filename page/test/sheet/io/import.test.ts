@@ -105,7 +105,7 @@ describe('reading in a worker', () => {
       v: ['satu', 2 as unknown as string, 'x', 'y', 'z', 'dua'],
       ns: [{ b: 1, bg: 'url(x)', fs: 1e6, ff: 'Comic<script>', nf: 'bogus', bo: { t: 9, b: 2 } }, { __proto__: { polluted: 1 }, i: 1 }],
     };
-    useSheetWorker(scripted(() => [[0, { chunk } as Reply], [0, { chunk: { ...chunk, si: 500 } } as Reply], [0, { ok: { sheets: [evil, sheetOut('data:[1]')], notes: [], truncated: false } }]]).spawn);
+    useSheetWorker(scripted(() => [[0, { chunk } as Reply], [0, { chunk: { ...chunk, si: 500 } } as Reply], [0, { ok: { sheets: [evil, sheetOut('data:[1]')], notes: [], truncated: false } } as unknown as Reply]]).spawn);
     const { wb } = await importSheetFile('x.xlsx', bytes);
     const [a, b] = wb.sheets;
     const st = { b: 1, fs: 409, bo: { b: 2 } };
