@@ -6,7 +6,7 @@ import { Assembler } from './assemble';
 import { ReadError } from './book';
 import { PROGRESS_AFTER_MS, READ_TIMEOUT_MS } from './limits';
 import type { Reply, Request } from './proto';
-import { readBook, routeOf, titleOf } from './read';
+import { routeOf, titleOf } from './read';
 
 /** The worker's script, bundled into the page by the build (absent in tests and in builds without it). */
 declare const __TULIMA_SHEET_WORKER__: string | undefined;
@@ -38,10 +38,11 @@ export interface SheetWorker {
   terminate(): void;
 }
 
-let spawnOverride: (() => SheetWorker) | null | undefined;
+let spawnOverride: (() => SheetWorker) | undefined;
 
-/** Makes reads use `spawn` for their workers (null: on the page's thread); undefined restores the default. */
-export function useSheetWorker(spawn: (() => SheetWorker) | null | undefined): void { spawnOverride = spawn; }
+/** Makes reads use `spawn` for their workers (tests; `threadWorker` reads on the page's thread); undefined restores
+ *  the default, the worker built into the page. */
+export function useSheetWorker(spawn: (() => SheetWorker) | undefined): void { spawnOverride = spawn; }
 
 let workerURL: string | null = null;
 function defaultSpawn(): SheetWorker | null {
@@ -54,7 +55,8 @@ function defaultSpawn(): SheetWorker | null {
 export function importSheetFile(name: string, data: Uint8Array | ArrayBuffer, opts: ImportOpts = {}): Promise<Imported> {
   if (!routeOf(name)) return Promise.reject(new ReadError('format belum didukung: ' + name));
   const bytes = data instanceof Uint8Array ? data : new Uint8Array(data);
-  const w = spawnOverride === undefined ? defaultSpawn() : spawnOverride ? spawnOverride() : null;
+  const w = spawnOverride ? spawnOverride() : defaultSpawn();
+  if (!w) return Promise.reject(new Error('pembaca lembar kerja tidak tersedia'));
   const asm = new Assembler();
   const started = Date.now();
   let last = 0, shown = false;
@@ -88,10 +90,6 @@ export function importSheetFile(name: string, data: Uint8Array | ArrayBuffer, op
         end(() => bad(e));
       }
     };
-    if (!w) {
-      void readBook(name, bytes, take);
-      return;
-    }
     w.onmessage = (e) => take(e.data);
     w.onerror = (e) => end(() => bad(new Error('pembaca lembar kerja gagal: ' + String((e as ErrorEvent)?.message ?? e))));
     const copy = bytes.slice();

@@ -4,6 +4,7 @@ import { describe, it, expect, afterEach, vi } from 'vitest';
 import { importSheetFile, useSheetWorker, SHEET_TOO_SLOW, type SheetWorker } from '../../../src/sheet/io/import';
 import { ReadError } from '../../../src/sheet/io/book';
 import { readBook } from '../../../src/sheet/io/read';
+import { threadWorker } from '../../../src/sheet/io/thread';
 import type { Reply, Request } from '../../../src/sheet/io/proto';
 
 /** A worker that answers with the given script: replies, each after its delay in ms. */
@@ -44,7 +45,7 @@ const sheetOut = (name: string, extra: object = {}) => ({
 const bytes = new TextEncoder().encode('a;b\n1;2');
 
 afterEach(() => {
-  useSheetWorker(undefined);
+  useSheetWorker(threadWorker);
   vi.useRealTimers();
 });
 
@@ -78,14 +79,18 @@ describe('reading in a worker', () => {
     expect(seen).toEqual([0.1, 0.6]);
   });
 
-  it('gives the same workbook through the worker protocol as on the page\'s thread', async () => {
+  it('builds the whole workbook from a read that comes in many chunks', async () => {
     const text = new TextEncoder().encode('Nama;Jumlah\nBeras;1.500\n' + 'x;1\n'.repeat(70_000));
-    useSheetWorker(null);
-    const here = await importSheetFile('data.csv', text);
     useSheetWorker(realWorker(1));
-    const there = await importSheetFile('data.csv', text);
-    expect(there).toEqual(here);
-    expect(Object.keys(there.wb.sheets[0].cells)).toHaveLength(140_004);
+    const { wb } = await importSheetFile('data.csv', text);
+    const cells = wb.sheets[0].cells;
+    expect(Object.keys(cells)).toHaveLength(140_004);
+    expect([cells['1,1'], cells['70001,0'], cells['70001,1']]).toEqual([{ v: '1500', s: { nf: 'n0' } }, { v: 'x' }, { v: '1' }]);
+  });
+
+  it('has no reader without a worker', async () => {
+    useSheetWorker(undefined);
+    await expect(importSheetFile('data.csv', bytes)).rejects.toThrow(/tidak tersedia/);
   });
 
   it.each([

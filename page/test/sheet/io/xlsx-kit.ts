@@ -1,9 +1,13 @@
 // Small XLSX packages for reader tests: worksheets as XML text, with whatever styles, shared strings and extra
 // parts a case needs.
 import JSZip from 'jszip';
-import { importSheetFile, type Imported } from '../../../src/sheet/io/import';
+import { importSheetFile, useSheetWorker, type Imported } from '../../../src/sheet/io/import';
+import { threadWorker } from '../../../src/sheet/io/thread';
 import { Calc, disp, COLI } from '../../../src/sheet/engine/index';
 import type { Workbook } from '../../../src/sheet/engine/model';
+
+// Tests read on their own thread, through the worker's protocol.
+useSheetWorker(threadWorker);
 
 export const NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"';
 const REL = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/';
