@@ -105,39 +105,67 @@ export class Package {
     return real === undefined ? undefined : this.sizes.get(real);
   }
 
-  /** A part's bytes, or null when there is no such part. Throws `FileRefused` when it inflates beyond its size. */
-  async bytes(name: string): Promise<Uint8Array | null> {
+  /** Inflates a part within its limits, handing its bytes to `take` piece by piece; false when there is no such
+   *  part. Throws `FileRefused` when it inflates beyond its size. */
+  private async pieces(name: string, take: (piece: Uint8Array) => void): Promise<boolean> {
     const real = this.real(name);
-    if (real === undefined) return null;
+    if (real === undefined) return false;
     const declared = this.sizes.get(real);
     const budget = this.lim.total - this.used;
     const max = Math.min(declared ?? budget, budget, this.lim.part);
-    const b = (await this.native(real, max)) ?? await inflate(this.zip.files[real], max);
-    this.used += b.length;
-    return b;
+    let n = 0;
+    const count = (p: Uint8Array) => { n += p.length; take(p); };
+    if (!(await this.native(real, max, count))) await inflate(this.zip.files[real], max, count);
+    this.used += n;
+    return true;
   }
 
-  /** A part inflated by the runtime's own decoder, or null where that cannot be done (then JSZip does it). */
-  private async native(name: string, max: number): Promise<Uint8Array | null> {
+  /** A part's bytes, or null when there is no such part. Throws `FileRefused` when it inflates beyond its size. */
+  async bytes(name: string): Promise<Uint8Array | null> {
+    const parts: Uint8Array[] = [];
+    let n = 0;
+    if (!(await this.pieces(name, (p) => { parts.push(p); n += p.length; }))) return null;
+    return concat(parts, n);
+  }
+
+  /** A part inflated by the runtime's own decoder into `take`; false where that cannot be done (then JSZip does
+   *  it), which is only known before the first piece. */
+  private async native(name: string, max: number, take: (piece: Uint8Array) => void): Promise<boolean> {
     const e = this.entries.get(name), b = this.raw;
-    if (!e || !b || e.method !== 8 || typeof DecompressionStream === 'undefined') return null;
-    if (u32(b, e.offset) !== SIG_LOCAL) return null;
+    if (!e || !b || e.method !== 8 || typeof DecompressionStream === 'undefined') return false;
+    if (u32(b, e.offset) !== SIG_LOCAL) return false;
     const start = e.offset + 30 + u16(b, e.offset + 26) + u16(b, e.offset + 28);
-    if (start + e.csize > b.length) return null;
+    if (start + e.csize > b.length) return false;
+    let started = false;
     try {
-      return await inflateNative(b.subarray(start, start + e.csize), max);
+      await inflateNative(b.subarray(start, start + e.csize), max, (p) => { started = true; take(p); });
+      return true;
     } catch (err) {
-      if (err instanceof FileRefused) throw err;
-      return null;
+      if (err instanceof FileRefused || started) throw err instanceof FileRefused ? err : new FileRefused('berkas ZIP rusak: ' + ((err as Error)?.message || err));
+      return false;
     }
   }
 
-  /** A part as UTF-8 text (a UTF-16 part is decoded by its byte-order mark). */
+  /** A part as UTF-8 text (a UTF-16 part is decoded by its byte-order mark), decoded as it inflates so the whole
+   *  part never sits in memory twice. */
   async text(name: string): Promise<string | null> {
-    const b = await this.bytes(name);
-    if (!b) return null;
-    if ((b[0] === 0xff && b[1] === 0xfe) || (b[0] === 0xfe && b[1] === 0xff)) return new TextDecoder(b[0] === 0xff ? 'utf-16le' : 'utf-16be').decode(b);
-    return new TextDecoder().decode(b);
+    const out: string[] = [];
+    let dec: TextDecoder | null = null, head: Uint8Array | null = null;
+    const found = await this.pieces(name, (p) => {
+      if (!dec) {
+        const b = head ? concat([head, p], head.length + p.length) : p;
+        if (b.length < 2) { head = b; return; }
+        head = null;
+        const bom16 = (b[0] === 0xff && b[1] === 0xfe) || (b[0] === 0xfe && b[1] === 0xff);
+        dec = new TextDecoder(bom16 ? (b[0] === 0xff ? 'utf-16le' : 'utf-16be') : 'utf-8');
+        p = b;
+      }
+      out.push(dec.decode(p, { stream: true }));
+    });
+    if (!found) return null;
+    if (!dec) return head ? new TextDecoder().decode(head) : '';
+    out.push((dec as TextDecoder).decode());
+    return out.join('');
   }
 
   /** Inflates every part once within its limits, so another reader can be given the same bytes safely. */
@@ -156,39 +184,37 @@ type Stream = {
   pause(): Stream;
 };
 
-/** Inflates raw DEFLATE data with the runtime's decoder, refusing it as soon as it yields more than `max` bytes. */
-async function inflateNative(data: Uint8Array, max: number): Promise<Uint8Array> {
+/** Inflates raw DEFLATE data with the runtime's decoder into `take`, refusing it as soon as it yields more than
+ *  `max` bytes. */
+async function inflateNative(data: Uint8Array, max: number, take: (piece: Uint8Array) => void): Promise<void> {
   const ds = new DecompressionStream('deflate-raw');
   const w = ds.writable.getWriter();
   w.write(data as BufferSource).catch(() => {});
   w.close().catch(() => {});
   const rd = ds.readable.getReader();
-  const parts: Uint8Array[] = [];
   let n = 0;
   for (;;) {
     const { done, value } = await rd.read();
     if (done) break;
     n += value.length;
     if (n > max) { rd.cancel().catch(() => {}); throw new FileRefused('isi berkas lebih besar dari yang tertulis'); }
-    parts.push(value);
+    take(value);
   }
-  return concat(parts, n);
 }
 
-/** Inflates one entry, refusing it as soon as it yields more than `max` bytes. */
-function inflate(obj: JSZip.JSZipObject, max: number): Promise<Uint8Array> {
+/** Inflates one entry into `take`, refusing it as soon as it yields more than `max` bytes. */
+function inflate(obj: JSZip.JSZipObject, max: number, take: (piece: Uint8Array) => void): Promise<void> {
   return new Promise((ok, bad) => {
-    const parts: Uint8Array[] = [];
     let n = 0, done = false;
     const s = (obj as unknown as { internalStream(t: string): Stream }).internalStream('uint8array');
     s.on('data', (d) => {
       if (done) return;
       n += d.length;
       if (n > max) { done = true; s.pause(); bad(new FileRefused('isi berkas lebih besar dari yang tertulis')); return; }
-      parts.push(d);
+      take(d);
     })
       .on('error', (e) => { if (!done) { done = true; bad(new FileRefused('berkas ZIP rusak: ' + (e?.message || e))); } })
-      .on('end', () => { if (!done) { done = true; ok(concat(parts, n)); } })
+      .on('end', () => { if (!done) { done = true; ok(); } })
       .resume();
   });
 }

@@ -4,12 +4,12 @@
 import { dateSerial, lit, shiftF } from '../engine/index';
 import { DV_MAX, FRZ_C_MAX, FRZ_R_MAX, MERGES_MAX } from '../engine/limits';
 import type { NumFmt, PageSetup, Quad } from '../engine/model';
-import { parseA1, parseRange } from './a1';
+import { parseRange } from './a1';
 import { emptyLayout, type Layout, type SheetSink, type StyleTable } from './book';
 import { evaluable, fromExcelF } from './formula';
 import { COLSET_MAX, READ_ROWS, STYLED_EMPTY_MAX } from './limits';
 import type { XfStyle } from './xlsx-styles';
-import { Scan, Tok, desc, kid, runsText, subtree, type El } from './xml';
+import { Scan, Tok, desc, kid, runsText, subtree, unesc, type El } from './xml';
 
 /** What reading a worksheet needs from its workbook. */
 export interface SheetCtx {
@@ -98,6 +98,28 @@ const addr = (r: number, c: number): string => {
 // Attributes of the cell being read, kept outside any object so reading a cell allocates nothing for them.
 let aR = -1, aC = -1, aS = 0, aT = '';
 
+/** Reads "B12" (or "$B$12") between `from` and `to` into aR, aC; leaves them -1 when it is no address. */
+function cellRef(s: string, from: number, to: number): void {
+  let i = from, c = 0, r = 0;
+  if (s.charCodeAt(i) === 36) i++;
+  const c0 = i;
+  for (; i < to; i++) {
+    const ch = s.charCodeAt(i) | 32;
+    if (ch < 97 || ch > 122) break;
+    c = c * 26 + ch - 96;
+  }
+  if (i === c0 || i - c0 > 3) return;
+  if (s.charCodeAt(i) === 36) i++;
+  const r0 = i;
+  for (; i < to; i++) {
+    const ch = s.charCodeAt(i);
+    if (ch < 48 || ch > 57) return;
+    r = r * 10 + ch - 48;
+  }
+  if (i === r0 || i - r0 > 7 || r < 1 || r > 1048576 || c > 16384) return;
+  aR = r - 1; aC = c - 1;
+}
+
 function cellAttrs(s: string, a0: number, a1: number): void {
   aR = -1; aC = -1; aS = 0; aT = '';
   let j = a0;
@@ -110,9 +132,12 @@ function cellAttrs(s: string, a0: number, a1: number): void {
     if (e < 0 || e > a1) return;
     if (eq - j === 1) {
       const k = s.charCodeAt(j);
-      if (k === 114) { const p = parseA1(s.slice(eq + 2, e)); if (p) { aR = p[0]; aC = p[1]; } }
-      else if (k === 115) { const v = Number(s.slice(eq + 2, e)); aS = Number.isInteger(v) && v >= 0 ? v : 0; }
-      else if (k === 116) aT = s.slice(eq + 2, e);
+      if (k === 114) cellRef(s, eq + 2, e);
+      else if (k === 115) {
+        let v = 0, i = eq + 2;
+        for (; i < e; i++) { const d = s.charCodeAt(i) - 48; if (d < 0 || d > 9 || v > 1e7) break; v = v * 10 + d; }
+        aS = i === e ? v : 0;
+      } else if (k === 116) aT = s.slice(eq + 2, e);
     }
     j = e + 1;
   }
@@ -187,6 +212,16 @@ function readCells(sc: Scan, cx: SheetCtx, lay: Layout): void {
     if ((++seen & 0xffff) === 0) cx.progress(sc.i / s.length);
     const xf = aS, t = aT;
     let v: string | null = null, f: string | null = null, fa: Record<string, string> | null = null, inline: string | null = null;
+    // Most cells are exactly <c …><v>…</v></c>: read straight from the text, without the scanner's tokens.
+    const at = sc.i;
+    if (!sc.empty && s.charCodeAt(at) === 60 && s.charCodeAt(at + 1) === 118 && s.charCodeAt(at + 2) === 62) {
+      const e = s.indexOf('<', at + 3);
+      if (e > 0 && s.startsWith('</v></c>', e)) {
+        v = unesc(s.slice(at + 3, e));
+        sc.i = e + 8;
+        sc.empty = true;
+      }
+    }
     if (!sc.empty) {
       for (;;) {
         const kk = sc.next();

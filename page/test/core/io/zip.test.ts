@@ -44,6 +44,18 @@ describe('ZIP intake', () => {
     beforeEach(() => { if (hide) (globalThis as { DecompressionStream?: unknown }).DecompressionStream = undefined; });
     afterEach(() => { globalThis.DecompressionStream = saved; });
 
+    it('decodes text as it inflates, characters split between pieces included', async () => {
+      const text = 'Rp 1.500 — ñ 日本 😀 '.repeat(40_000);
+      const u16 = Uint8Array.from([0xff, 0xfe, ...Array.from('Ya ✓', (ch) => [ch.charCodeAt(0) & 255, ch.charCodeAt(0) >> 8]).flat()]);
+      for (const mode of ['STORE', 'DEFLATE'] as const) {
+        // Bytes, not text: JSZip's own encoding of a long text breaks characters at its slice edges.
+        const pkg = await openZip(await zip({ 'a.xml': new TextEncoder().encode(text), 'b.xml': u16, 'c.xml': '' }, mode));
+        expect(await pkg.text('a.xml')).toBe(text);
+        expect(await pkg.text('b.xml')).toBe('Ya ✓');
+        expect(await pkg.text('c.xml')).toBe('');
+      }
+    });
+
     it('inflates stored and compressed parts alike', async () => {
       const big = 'baris '.repeat(50_000);
       for (const mode of ['STORE', 'DEFLATE'] as const) {
