@@ -150,6 +150,12 @@ export class Package {
    *  part never sits in memory twice. */
   async text(name: string): Promise<string | null> {
     const out: string[] = [];
+    return (await this.textPieces(name, (t) => out.push(t))) ? out.join('') : null;
+  }
+
+  /** A part's text handed to `take` piece by piece as it inflates (a reader of a huge part never holds all of it);
+   *  false when there is no such part. */
+  async textPieces(name: string, take: (text: string) => void): Promise<boolean> {
     let dec: TextDecoder | null = null, head: Uint8Array | null = null;
     const found = await this.pieces(name, (p) => {
       if (!dec) {
@@ -160,12 +166,13 @@ export class Package {
         dec = new TextDecoder(bom16 ? (b[0] === 0xff ? 'utf-16le' : 'utf-16be') : 'utf-8');
         p = b;
       }
-      out.push(dec.decode(p, { stream: true }));
+      const t = dec.decode(p, { stream: true });
+      if (t) take(t);
     });
-    if (!found) return null;
-    if (!dec) return head ? new TextDecoder().decode(head) : '';
-    out.push((dec as TextDecoder).decode());
-    return out.join('');
+    if (!found) return false;
+    const t = dec ? (dec as TextDecoder).decode() : head ? new TextDecoder().decode(head) : '';
+    if (t) take(t);
+    return true;
   }
 
   /** Inflates every part once within its limits, so another reader can be given the same bytes safely. */

@@ -5,7 +5,7 @@ import { ReadError, finishSheet, type BookSink } from './book';
 import type { SheetOut } from './proto';
 import { readRels, relOfType, relsOf, resolvePart } from './rels';
 import { readNotes, readPictures } from './xlsx-draw';
-import { readWorksheet } from './xlsx-sheet';
+import { WorksheetReader } from './xlsx-sheet';
 import { readXfs, themeColors, type XfStyle } from './xlsx-styles';
 import { Scan, Tok, kid, kids, runsText, subtree, tree } from './xml';
 import { sheetNames } from './names';
@@ -68,14 +68,15 @@ export async function readXlsx(pkg: Package, book: BookSink): Promise<SheetOut[]
   const mended: string[] = [];
   for (let si = 0; si < list.length; si++) {
     const { part } = list[si];
-    const xml = await pkg.text(part) ?? '';
     const sink = book.sheet(si);
     const start = before;
     const mine: string[] = [];
-    const lay = readWorksheet(xml, part, {
+    const reader = new WorksheetReader(part, {
       sst, xfs, styles: book.styles, sheets: upper, sink, mended: mine,
       progress: (d) => book.progress((start + d * sizes[si]) / total),
-    });
+    }, sizes[si]);
+    await pkg.textPieces(part, (t) => reader.feed(t));
+    const lay = reader.end();
     before += sizes[si];
     try {
       const srels = readRels(await pkg.text(relsOf(part)), relsOf(part));

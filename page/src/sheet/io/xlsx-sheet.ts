@@ -43,7 +43,7 @@ const mm = (inch: string | undefined, def: number): number => {
 
 /** Style numbers of one cell format in its three uses: as it is, on a number or formula (with the format its code
  *  gives), and on a text that would read as a number (kept text). */
-class XfIds {
+export class XfIds {
   private plain: number[] = [];
   private num: number[] = [];
   private txt: number[] = [];
@@ -143,55 +143,167 @@ function cellAttrs(s: string, a0: number, a1: number): void {
   }
 }
 
-/** Reads the worksheet part's text: cells to the sink, the rest into the returned layout. */
-export function readWorksheet(xml: string, part: string, cx: SheetCtx): Layout {
-  const lay = emptyLayout();
-  const sc = new Scan(xml, part);
-  let fit = false, sf: El | null = null, po: El | null = null, pm: El | null = null, pageSetup: El | null = null;
-  for (;;) {
-    const k = sc.next();
-    if (k === Tok.End) break;
-    if (k !== Tok.Open) continue;
-    switch (sc.name) {
-      case 'worksheet': case 'dialogsheet': break;
-      case 'sheetData': readCells(sc, cx, lay); break;
-      case 'sheetPr': fit = isOn(desc(subtree(sc), 'pageSetUpPr')[0]?.a.fitToPage); break;
-      case 'sheetViews': lay.frz = frozen(subtree(sc)); break;
-      case 'sheetFormatPr': sf = subtree(sc); break;
-      case 'cols': cols(subtree(sc), lay); break;
-      case 'mergeCells': merges(subtree(sc), lay); break;
-      case 'autoFilter': {
-        const q = lay.af ? null : parseRange(sc.attr('ref') ?? '');
-        if (q) lay.af = { r: q[0], c1: q[1], c2: q[3], crit: {} };
-        sc.skip();
-        break;
-      }
-      case 'dataValidations': dropdowns(subtree(sc), lay); break;
-      case 'printOptions': po = subtree(sc); break;
-      case 'pageMargins': pm = subtree(sc); break;
-      case 'pageSetup': pageSetup = subtree(sc); break;
-      default: sc.skip();
-    }
-  }
-  if (sf) {
-    lay.dcw = defaultWidthPx(sf.a.defaultColWidth !== undefined ? Number(sf.a.defaultColWidth) : null,
-      sf.a.baseColWidth !== undefined ? Number(sf.a.baseColWidth) : null);
-  }
-  // Rows a filter hid in the file are shown; the filter range stays, without criteria.
-  if (lay.af) lay.hr = {};
-  if (pageSetup) lay.ps = pageOf(pageSetup, fit, po, pm);
-  return lay;
+/** Where the sheet's cells start and end, whatever the prefix. */
+const DATA_OPEN = /<(?:[A-Za-z_][\w.-]*:)?sheetData(?=[\s/>])/g;
+const DATA_CLOSE = /<\/(?:[A-Za-z_][\w.-]*:)?sheetData\s*>/g;
+
+/** The first match of a global pattern in `s` at or after `from`. */
+function findFrom(re: RegExp, s: string, from: number): RegExpExecArray | null {
+  re.lastIndex = from;
+  return re.exec(s);
 }
 
-function readCells(sc: Scan, cx: SheetCtx, lay: Layout): void {
-  if (sc.empty) return;
-  const s = sc.s, sink = cx.sink, ids = new XfIds(cx.xfs, cx.styles);
-  const shared = new Map<string, { f: string; r: number; c: number }>();
-  let row = -1, col = -1, empties = 0, seen = 0;
+/** Just after the last complete row end ("</row>", any prefix) in `s` at or after `from`, or -1. */
+function lastRowEnd(s: string, from: number): number {
+  for (let p = s.lastIndexOf('row>'); p >= from; p = s.lastIndexOf('row>', p - 1)) {
+    let j = p - 1;
+    if (s.charCodeAt(j) === 58) { j--; while (j > 0 && /[\w.-]/.test(s[j])) j--; }
+    if (s.charCodeAt(j) === 47 && s.charCodeAt(j - 1) === 60) return p + 4;
+  }
+  return -1;
+}
+
+/** The cells read so far: where reading stands, carried from one piece of the part to the next. */
+export interface CellState {
+  row: number;
+  col: number;
+  empties: number;
+  shared: Map<string, { f: string; r: number; c: number }>;
+  ids: XfIds;
+}
+
+/**
+ * Reads one worksheet part fed as pieces of text while it inflates: everything before the cells is read whole, the
+ * cells row by row as complete rows arrive (straight to the sink), everything after them whole at the end. So the
+ * first cells reach the page before the part is inflated, and the part's text never sits in memory at once.
+ */
+export class WorksheetReader {
+  readonly lay: Layout = emptyLayout();
+  private buf = '';
+  private phase: 'head' | 'cells' | 'tail' = 'head';
+  /** Where in `buf` the next search starts (the text before was searched already). */
+  private from = 0;
+  private fed = 0;
+  private fit = false;
+  private sf: El | null = null;
+  private po: El | null = null;
+  private pm: El | null = null;
+  private setup: El | null = null;
+  private readonly st: CellState;
+
+  /** `size` is the part's length, for the progress. */
+  constructor(private readonly part: string, private readonly cx: SheetCtx, private readonly size: number) {
+    this.st = { row: -1, col: -1, empties: 0, shared: new Map(), ids: new XfIds(cx.xfs, cx.styles) };
+  }
+
+  feed(text: string): void {
+    this.fed += text.length;
+    this.buf += text;
+    this.pump(false);
+    this.cx.progress(Math.min(1, this.fed / Math.max(1, this.size)));
+  }
+
+  /** The layout, once the whole part was fed. */
+  end(): Layout {
+    this.pump(true);
+    const lay = this.lay, sf = this.sf;
+    if (sf) {
+      lay.dcw = defaultWidthPx(sf.a.defaultColWidth !== undefined ? Number(sf.a.defaultColWidth) : null,
+        sf.a.baseColWidth !== undefined ? Number(sf.a.baseColWidth) : null);
+    }
+    // Rows a filter hid in the file are shown; the filter range stays, without criteria.
+    if (lay.af) lay.hr = {};
+    if (this.setup) lay.ps = pageOf(this.setup, this.fit, this.po, this.pm);
+    return lay;
+  }
+
+  private pump(last: boolean): void {
+    for (;;) {
+      if (this.phase === 'head') {
+        const m = findFrom(DATA_OPEN, this.buf, this.from);
+        const gt = m ? this.buf.indexOf('>', m.index) : -1;
+        if (!m || gt < 0) {
+          if (last) { this.layout(this.buf); this.buf = ''; }
+          this.from = Math.max(0, (m ? m.index : this.buf.length) - 24);
+          return;
+        }
+        this.layout(this.buf.slice(0, m.index));
+        this.phase = this.buf.charCodeAt(gt - 1) === 47 ? 'tail' : 'cells';
+        this.buf = this.buf.slice(gt + 1);
+        this.from = 0;
+        continue;
+      }
+      if (this.phase === 'cells') {
+        const close = findFrom(DATA_CLOSE, this.buf, this.from);
+        if (close) {
+          const at = close.index;
+          this.cells(this.buf.slice(0, at));
+          this.buf = this.buf.slice(at + close[0].length);
+          this.phase = 'tail';
+          continue;
+        }
+        const cut = lastRowEnd(this.buf, this.from);
+        if (cut > 0) { this.cells(this.buf.slice(0, cut)); this.buf = this.buf.slice(cut); }
+        if (last) { this.cells(this.buf); this.buf = ''; return; }
+        // An end tag cut between two pieces is found again from a little before the new text.
+        this.from = Math.max(0, this.buf.length - 24);
+        return;
+      }
+      if (last) { this.layout(this.buf); this.buf = ''; }
+      return;
+    }
+  }
+
+  private cells(text: string): void {
+    if (text) readCells(new Scan(text, this.part), this.cx, this.lay, this.st);
+  }
+
+  /** The elements around the cells: widths, panes, merges, the filter, dropdowns, the page setup. */
+  private layout(text: string): void {
+    const lay = this.lay, sc = new Scan(text, this.part);
+    for (;;) {
+      const k = sc.next();
+      if (k === Tok.End) return;
+      if (k !== Tok.Open) continue;
+      switch (sc.name) {
+        case 'worksheet': case 'dialogsheet': break;
+        case 'sheetPr': this.fit = isOn(desc(subtree(sc), 'pageSetUpPr')[0]?.a.fitToPage); break;
+        case 'sheetViews': lay.frz = frozen(subtree(sc)); break;
+        case 'sheetFormatPr': this.sf = subtree(sc); break;
+        case 'cols': cols(subtree(sc), lay); break;
+        case 'mergeCells': merges(subtree(sc), lay); break;
+        case 'autoFilter': {
+          const q = lay.af ? null : parseRange(sc.attr('ref') ?? '');
+          if (q) lay.af = { r: q[0], c1: q[1], c2: q[3], crit: {} };
+          sc.skip();
+          break;
+        }
+        case 'dataValidations': dropdowns(subtree(sc), lay); break;
+        case 'printOptions': this.po = subtree(sc); break;
+        case 'pageMargins': this.pm = subtree(sc); break;
+        case 'pageSetup': this.setup = subtree(sc); break;
+        default: sc.skip();
+      }
+    }
+  }
+}
+
+/** Reads a worksheet part's whole text: cells to the sink, the rest into the returned layout. */
+export function readWorksheet(xml: string, part: string, cx: SheetCtx): Layout {
+  const r = new WorksheetReader(part, cx, xml.length);
+  r.feed(xml);
+  return r.end();
+}
+
+/** Reads the rows and cells of a stretch of the sheet's cells; `st` says where reading stands. */
+function readCells(sc: Scan, cx: SheetCtx, lay: Layout, st: CellState): void {
+  const s = sc.s, sink = cx.sink, ids = st.ids, shared = st.shared;
+  let row = st.row, col = st.col;
+  const save = () => { st.row = row; st.col = col; };
   for (;;) {
     const k = sc.next();
-    if (k === Tok.End) return;
-    if (k === Tok.Close) { if (sc.name === 'sheetData') return; continue; }
+    if (k === Tok.End) { save(); return; }
+    if (k === Tok.Close) continue;
     if (k !== Tok.Open) continue;
     if (sc.name === 'row') {
       const ra = sc.attr('r');
@@ -209,7 +321,6 @@ function readCells(sc: Scan, cx: SheetCtx, lay: Layout): void {
     const r = aR >= 0 ? aR : Math.max(row, 0);
     const c = aR >= 0 ? aC : col + 1;
     row = r; col = c;
-    if ((++seen & 0xffff) === 0) cx.progress(sc.i / s.length);
     const xf = aS, t = aT;
     let v: string | null = null, f: string | null = null, fa: Record<string, string> | null = null, inline: string | null = null;
     // Most cells are exactly <c …><v>…</v></c>: read straight from the text, without the scanner's tokens.
@@ -264,7 +375,7 @@ function readCells(sc: Scan, cx: SheetCtx, lay: Layout): void {
       cx.mended.push(addr(r, c));
     }
     if (val === null) {
-      if (ids.paints(xf) && empties < STYLED_EMPTY_MAX) { empties++; sink.put(r, c, '', ids.plainId(xf)); }
+      if (ids.paints(xf) && st.empties < STYLED_EMPTY_MAX) { st.empties++; sink.put(r, c, '', ids.plainId(xf)); }
       continue;
     }
     if (isText) {

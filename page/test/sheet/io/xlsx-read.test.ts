@@ -2,7 +2,8 @@
 import { describe, it, expect, vi } from 'vitest';
 import JSZip from 'jszip';
 import { importSheetFile } from '../../../src/sheet/io/import';
-import { ReadError } from '../../../src/sheet/io/book';
+import { BookSink, ReadError } from '../../../src/sheet/io/book';
+import { WorksheetReader } from '../../../src/sheet/io/xlsx-sheet';
 import { cellAt, open, row, shown, xlsx } from './xlsx-kit';
 
 const PNG = 'iVBORw0KGgoAAAANSUhEUgAAACgAAAAUCAIAAABwJOjsAAAAKUlEQVR42mM4ISdHNpKzOUE2Yhi1eNTiUYtHLR61eNTiUYtHLR45FgMAXKtbjotXytkAAAAASUVORK5CYII=';
@@ -236,5 +237,33 @@ describe('limits and damage', () => {
 
   it('refuses an extension the sheet tool does not open', async () => {
     await expect(importSheetFile('surat.docx', new Uint8Array(4))).rejects.toThrow(/format belum didukung/);
+  });
+});
+
+describe('reading a worksheet as it inflates', () => {
+  const body = '<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+    + '<x:sheetViews><x:sheetView><x:pane ySplit="1" state="frozen"/></x:sheetView></x:sheetViews><x:cols><x:col min="1" max="1" width="20"/></x:cols>'
+    + '<x:sheetData>' + Array.from({ length: 40 }, (_, i) => `<x:row r="${i + 1}"${i === 3 ? ' hidden="1"' : ''}><x:c r="A${i + 1}"><x:v>${i}</x:v></x:c>`
+      + `<x:c r="B${i + 1}" t="inlineStr"><x:is><x:t>arrow> row> ${i}</x:t></x:is></x:c><x:c r="C${i + 1}"><x:f>A${i + 1}*2</x:f><x:v>0</x:v></x:c></x:row>`).join('')
+    + '<x:row r="41"/></x:sheetData><x:mergeCells><x:mergeCell ref="A1:B1"/></x:mergeCells></x:worksheet>';
+
+  /** Cells and layout of the body fed in pieces of `n` characters. */
+  function readIn(n: number) {
+    const cells: [number, number, string][] = [];
+    const book = new BookSink((m) => { if ('chunk' in m) m.chunk.v.forEach((v, i) => cells.push([m.chunk.r[i], m.chunk.c[i], v])); });
+    const sink = book.sheet(0);
+    const r = new WorksheetReader('sheet1.xml', { sst: [], xfs: [], styles: book.styles, sheets: new Set(), sink, mended: [], progress: () => {} }, body.length);
+    for (let i = 0; i < body.length; i += n) r.feed(body.slice(i, i + n));
+    const lay = r.end();
+    sink.flush();
+    return { cells, lay };
+  }
+
+  it.each([1, 5, 7, 64, 100_000])('gives the same sheet in pieces of %i characters', (n) => {
+    const got = readIn(n);
+    expect(got.cells).toHaveLength(120);
+    expect(got.cells.slice(0, 3)).toEqual([[0, 0, '0'], [0, 1, 'arrow> row> 0'], [0, 2, '=A1*2']]);
+    expect(got).toEqual(readIn(100_000));
+    expect(got.lay).toMatchObject({ frz: { r: 1, c: 0 }, colW: { 0: 145 }, hr: { 3: 1 }, merges: [[0, 0, 0, 1]] });
   });
 });
