@@ -19,44 +19,72 @@ const absRange = (r1: number, c1: number, r2: number, c2: number): string =>
 const rangeRef = (q: readonly number[]): string =>
   q[0] === q[2] && q[1] === q[3] ? addr(q[0], q[1]) : addr(q[0], q[1]) + ':' + addr(q[2], q[3]);
 
-/** One row's cells: columns ascending, with their records. */
-export interface RowCells { cols: number[]; cells: Cell[] }
+/** Last row and column a written cell may have (the other programs hold no more). */
+const FILE_ROWS = 1048576, FILE_COLS = 16384;
 
-/** A sheet's cells by row (holes for empty rows), and its notes as [row, column, text] in reading order: one walk
- *  over the cell keys, which on a big sheet is the costly part. */
-export function cellsByRow(sh: Sheet): { rows: RowCells[]; notes: [number, number, string][] } {
-  const rows: RowCells[] = [];
+/** A sheet's cells in reading order: row `rows[i]` holds the cells `at[i]` to `at[i + 1]` (exclusive), with their
+ *  columns in `cols`. */
+export interface CellGrid { rows: Int32Array; at: Int32Array; cols: Int32Array; cells: Cell[] }
+
+/** A sheet's cells in reading order, and its notes as [row, column, text]: one walk over the cell keys (on a big
+ *  sheet the costly part), then a counting sort by row, so no list per row is ever made. */
+export function cellsByRow(sh: Sheet): { grid: CellGrid; notes: [number, number, string][] } {
+  const keys = Object.keys(sh.cells);
+  const n = keys.length;
+  const R = new Int32Array(n), C = new Int32Array(n);
   const notes: [number, number, string][] = [];
-  const cells = sh.cells;
-  for (const k of Object.keys(cells)) {
-    const p = k.indexOf(',');
+  let maxR = -1, kept = 0;
+  for (let i = 0; i < n; i++) {
+    const k = keys[i], p = k.indexOf(',');
     const r = +k.slice(0, p), c = +k.slice(p + 1);
-    const cell = cells[k];
-    const row = rows[r] ??= { cols: [], cells: [] };
-    row.cols.push(c);
-    row.cells.push(cell);
-    if (cell.n) notes.push([r, c, cell.n]);
+    if (!(r < FILE_ROWS && c < FILE_COLS)) { R[i] = -1; continue; }
+    R[i] = r; C[i] = c; kept++;
+    if (r > maxR) maxR = r;
   }
-  rows.forEach((row) => {
-    for (let i = 1; i < row.cols.length; i++) {
-      if (row.cols[i] > row.cols[i - 1]) continue;
-      const order = row.cols.map((_, j) => j).sort((a, b) => row.cols[a] - row.cols[b]);
-      row.cols = order.map((j) => row.cols[j]);
-      row.cells = order.map((j) => row.cells[j]);
-      break;
+  const count = new Int32Array(maxR + 2);
+  for (let i = 0; i < n; i++) if (R[i] >= 0) count[R[i] + 1]++;
+  for (let r = 1; r <= maxR + 1; r++) count[r] += count[r - 1];
+  const cols = new Int32Array(kept), cells: Cell[] = new Array(kept);
+  const next = count.slice(0, maxR + 1);
+  for (let i = 0; i < n; i++) {
+    const r = R[i];
+    if (r < 0) continue;
+    const j = next[r]++;
+    const cell = sh.cells[keys[i]];
+    cols[j] = C[i];
+    cells[j] = cell;
+    if (cell.n) notes.push([r, C[i], cell.n]);
+  }
+  let used = 0;
+  for (let r = 0; r <= maxR; r++) if (count[r + 1] > count[r]) used++;
+  const rows = new Int32Array(used), at = new Int32Array(used + 1);
+  for (let r = 0, i = 0; r <= maxR; r++) {
+    const a = count[r], b = count[r + 1];
+    if (b === a) continue;
+    rows[i] = r; at[i++] = a;
+    // Keys usually come in column order already; a row that does not is put in order here.
+    for (let x = a + 1; x < b; x++) {
+      const c = cols[x], cell = cells[x];
+      let y = x - 1;
+      while (y >= a && cols[y] > c) { cols[y + 1] = cols[y]; cells[y + 1] = cells[y]; y--; }
+      cols[y + 1] = c; cells[y + 1] = cell;
     }
-  });
-  notes.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
-  return { rows, notes };
+  }
+  at[used] = kept;
+  notes.sort((x, y) => x[0] - y[0] || x[1] - y[1]);
+  return { grid: { rows, at, cols, cells }, notes };
 }
 
 /** The last row of an autofilter's table: the lowest row below the header with a value in the filter's columns. */
-function filterEnd(sh: Sheet, rows: RowCells[]): number {
+function filterEnd(sh: Sheet, g: CellGrid): number {
   const af = sh.af!;
   let last = af.r;
-  rows.forEach((row, r) => {
-    if (r > last && row.cols.some((c, i) => c >= af.c1 && c <= af.c2 && row.cells[i].v !== '')) last = r;
-  });
+  for (let i = 0; i < g.rows.length; i++) {
+    if (g.rows[i] <= last) continue;
+    for (let x = g.at[i]; x < g.at[i + 1]; x++) {
+      if (g.cols[x] >= af.c1 && g.cols[x] <= af.c2 && g.cells[x].v !== '') { last = g.rows[i]; break; }
+    }
+  }
   return last;
 }
 
@@ -90,6 +118,10 @@ function cellXml(ref: string, s: number, raw: string, v: Value): string {
   if (f) return `<c r="${ref}"${sa} t="str">${f}<v>${esc(v)}</v></c>`;
   return `<c r="${ref}"${sa} t="inlineStr"><is><t xml:space="preserve">${esc(v)}</t></is></c>`;
 }
+
+/** A stored number already in its shortest form, written as it is: no leading or trailing zero, at most 15 digits
+ *  before the point. */
+const PLAIN_NUM = /^-?(?:0|[1-9]\d{0,14})(?:\.\d{0,14}[1-9])?$/;
 
 const CF_OPS: Readonly<Record<string, string>> = {
   gt: 'greaterThan', lt: 'lessThan', ge: 'greaterThanOrEqual', le: 'lessThanOrEqual', eq: 'equal', ne: 'notEqual', bt: 'between',
@@ -157,37 +189,46 @@ export interface SheetWriteOpts {
 }
 
 /** The worksheet part and the defined names it needs (filter database, print titles). */
-export function sheetXml(sh: Sheet, rows: RowCells[], calc: Calc, styles: StyleBook, o: SheetWriteOpts): { xml: string; names: string[] } {
+export function sheetXml(sh: Sheet, g: CellGrid, calc: Calc, styles: StyleBook, o: SheetWriteOpts): { xml: string; names: string[] } {
   const names: string[] = [];
   const cf = sh.cf ?? [], ps = sh.ps ?? {};
   let lastR = 0, lastC = 0;
-  rows.forEach((row, r) => { lastR = r; const c = row.cols[row.cols.length - 1]; if (c > lastC) lastC = c; });
+  for (let i = 0; i < g.rows.length; i++) { lastR = g.rows[i]; lastC = Math.max(lastC, g.cols[g.at[i + 1] - 1]); }
 
-  const afEnd = sh.af ? filterEnd(sh, rows) : -1;
+  const afEnd = sh.af ? filterEnd(sh, g) : -1;
   const fhidden = sh.af ? filterHidden(sh, o.si, calc, afEnd) : new Set<number>();
-  const extra = new Set<number>([...Object.keys(sh.rowH ?? {}).map(Number), ...Object.keys(sh.hr ?? {}).map(Number), ...fhidden]);
-  const order: number[] = [];
-  rows.forEach((_, r) => { order.push(r); extra.delete(r); });
-  if (extra.size) { order.push(...extra); order.sort((a, b) => a - b); }
+  // Rows without cells that still need an element: a fixed height, hidden by the user or by the filter.
+  const extra = [...new Set([...Object.keys(sh.rowH ?? {}).map(Number), ...Object.keys(sh.hr ?? {}).map(Number), ...fhidden])]
+    .filter((r) => Number.isInteger(r) && r >= 0 && r < FILE_ROWS).sort((a, b) => a - b);
 
   const colName: string[] = [];
   const data: string[] = [];
-  for (const r of order) {
+  const rowXml = (r: number, i: number) => {
     const h = sh.rowH?.[r];
     const hidden = sh.hr?.[r] || fhidden.has(r);
-    data.push(`<row r="${r + 1}"` + (h ? ` ht="${(h * 0.75).toFixed(2)}" customHeight="1"` : '') + (hidden ? ' hidden="1"' : '') + '>');
-    const row = rows[r];
-    for (let i = 0; row && i < row.cols.length; i++) {
-      const c = row.cols[i], cell = row.cells[i];
+    let xml = `<row r="${r + 1}"` + (h ? ` ht="${(h * 0.75).toFixed(2)}" customHeight="1"` : '') + (hidden ? ' hidden="1"' : '') + '>';
+    for (let x = i < 0 ? 0 : g.at[i], end = i < 0 ? 0 : g.at[i + 1]; x < end; x++) {
+      const c = g.cols[x], cell = g.cells[x];
       const raw = typeof cell.v === 'string' ? cell.v : '';
       const s = cell.s ? styles.xf(cell.s) : 0;
       if (raw === '' && !s) continue;
-      // Plain values are read here as the evaluator reads them; only formulas go through it.
+      const ref = (colName[c] ??= COLN(c)) + (r + 1);
+      // Plain numbers are written as they are stored; other values are read as the evaluator reads them, and only
+      // formulas go through it.
+      if (PLAIN_NUM.test(raw) && cell.s?.nf !== 'txt') { xml += `<c r="${ref}"${s ? ` s="${s}"` : ''}><v>${raw}</v></c>`; continue; }
       const v = raw === '' ? null : raw.length > 1 && raw.charCodeAt(0) === 61 ? calc.cellVal(o.si, r, c) : cell.s?.nf === 'txt' ? raw : lit(raw);
-      data.push(cellXml((colName[c] ??= COLN(c)) + (r + 1), s, raw, v));
+      xml += cellXml(ref, s, raw, v);
     }
-    data.push('</row>');
+    data.push(xml + '</row>');
+  };
+  let e = 0;
+  for (let i = 0; i < g.rows.length; i++) {
+    const r = g.rows[i];
+    for (; e < extra.length && extra[e] < r; e++) rowXml(extra[e], -1);
+    if (extra[e] === r) e++;
+    rowXml(r, i);
   }
+  for (; e < extra.length; e++) rowXml(extra[e], -1);
 
   const colKeys = [...new Set([...Object.keys(sh.colW ?? {}), ...Object.keys(sh.hc ?? {})].map(Number))].sort((a, b) => a - b);
   const cols = colKeys.map((c) => {

@@ -3,6 +3,7 @@ import { describe, it, expect } from 'vitest';
 import JSZip from 'jszip';
 import { newSheet, type Sheet, type Workbook } from '../../../src/sheet/engine/model';
 import { buildXlsx, XLSX_MIME } from '../../../src/sheet/io/write';
+import { cellsByRow } from '../../../src/sheet/io/write-sheet';
 import { SHEET_FORMATS } from '../../../src/sheet/io/formats';
 import { importSheetFile } from '../../../src/sheet/io/import';
 import { cellAt, shown } from './xlsx-kit';
@@ -123,6 +124,19 @@ describe('worksheet cells', () => {
     const f = /sqref="D1"><formula1>(.*?)<\/formula1>/.exec(x)![1].replace(/&quot;/g, '"');
     expect(f.length).toBe(252);
     expect(f.startsWith('"Pilihan nomor 0,Pilihan nomor 1,')).toBe(true);
+  });
+});
+
+describe('cells in reading order', () => {
+  it('sorts cells of any key order by row and column, with their notes, and leaves out what no file can hold', () => {
+    const sh = newSheet('L');
+    for (const k of ['2,5', '0,3', '2,1', '0,0', '7,0', '2,3', '1048576,0', '0,16384']) sh.cells[k] = { v: k, ...(k === '2,1' ? { n: 'catatan' } : {}) };
+    const { grid, notes } = cellsByRow(sh);
+    expect(Array.from(grid.rows)).toEqual([0, 2, 7]);
+    expect(Array.from(grid.at)).toEqual([0, 2, 5, 6]);
+    expect(Array.from(grid.cols)).toEqual([0, 3, 1, 3, 5, 0]);
+    expect(grid.cells.map((c) => c.v)).toEqual(['0,0', '0,3', '2,1', '2,3', '2,5', '7,0']);
+    expect(notes).toEqual([[2, 1, 'catatan']]);
   });
 });
 
