@@ -35,8 +35,11 @@ export function cellsByRow(sh: Sheet): { grid: CellGrid; notes: [number, number,
   const notes: [number, number, string][] = [];
   let maxR = -1, kept = 0;
   for (let i = 0; i < n; i++) {
-    const k = keys[i], p = k.indexOf(',');
-    const r = +k.slice(0, p), c = +k.slice(p + 1);
+    // Keys are two decimal numbers joined by a comma (the stored data is cleaned so); read without slicing.
+    const k = keys[i];
+    let r = 0, c = 0, j = 0, ch = 0;
+    while ((ch = k.charCodeAt(j++)) !== 44 && j <= k.length) r = r * 10 + ch - 48;
+    while (j < k.length) c = c * 10 + k.charCodeAt(j++) - 48;
     if (!(r < FILE_ROWS && c < FILE_COLS)) { R[i] = -1; continue; }
     R[i] = r; C[i] = c; kept++;
     if (r > maxR) maxR = r;

@@ -1,11 +1,11 @@
 // The XLSX writer: the workbook as a package other spreadsheet programs open with the same values, formulas and
 // formatting. Formulas are written in their dialect with the computed value cached; notes become comments with
 // their legacy drawing; pictures become drawings, and charts pictures that carry their settings.
-import JSZip from 'jszip';
 import { Calc, addr } from '../engine/index';
 import type { Picture, Workbook } from '../engine/model';
 import { SHEET_NAME_MAX } from '../engine/limits';
 import { fromDataURL } from '../../core/io/bytes';
+import { zipParts, type ZipPart } from '../../core/io/zip-write';
 import { CHART_MARK } from './xlsx-draw';
 import { cellsByRow, sheetXml } from './write-sheet';
 import { StyleBook } from './write-styles';
@@ -48,8 +48,6 @@ export function chartDescr(p: Picture, si: number): string {
 
 const PIC_EXT: Readonly<Record<string, string>> = { 'image/png': 'png', 'image/jpeg': 'jpg', 'image/gif': 'gif' };
 const EMU = 9525;
-/** Parts longer than this are compressed at the fastest level. */
-const BIG_PART = 1 << 20;
 
 function drawingXml(pics: { p: Picture }[], si: number): string {
   const anchors = pics.map(({ p }, k) => {
@@ -91,14 +89,9 @@ export async function buildXlsx(wb: Workbook, now: Date = new Date()): Promise<U
   calc.newPass();
   const styles = new StyleBook();
   const names = writtenNames(wb);
-  const z = new JSZip();
-  // Texts go in as UTF-8 made by the runtime (far faster than JSZip's own conversion); big parts are compressed
-  // for speed rather than size (a 100 000-row sheet saves in about a second, not in three).
+  const parts: ZipPart[] = [];
   const utf8 = new TextEncoder();
-  const add = (name: string, data: string | Uint8Array) => {
-    const bytes = typeof data === 'string' ? utf8.encode(data) : data;
-    z.file(name, bytes, { createFolders: false, compression: 'DEFLATE', compressionOptions: { level: bytes.length > BIG_PART ? 1 : 6 } });
-  };
+  const add = (name: string, data: string | Uint8Array) => parts.push({ name, data: typeof data === 'string' ? utf8.encode(data) : data });
   const types: string[] = [];
   const defined: string[] = [];
   const wbRels: [string, string, string][] = [];
@@ -164,5 +157,8 @@ export async function buildXlsx(wb: Workbook, now: Date = new Date()): Promise<U
     + types.join('')
     + '<Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>'
     + `<Override PartName="/docProps/app.xml" ContentType="${CT}.extended-properties+xml"/></Types>`);
-  return z.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
+  // The types and the package relationships lead, as other writers order them.
+  const first = ['[Content_Types].xml', '_rels/.rels'];
+  parts.sort((a, b) => (first.indexOf(b.name) + 1) - (first.indexOf(a.name) + 1));
+  return zipParts(parts, now);
 }
