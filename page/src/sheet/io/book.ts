@@ -1,9 +1,11 @@
 // The worker's side of a read: cells go out in chunks as the readers find them, within the bounds of the model, and
 // each sheet ends with its layout (what the style readers found, fitted to the sheet that was made).
-import type { AutoFilter, DvList, PageSetup, Picture, Quad, Style } from '../engine/model';
+import type { Style } from '../engine/model';
 import { COLS_DEF, COLS_MAX, COLW_DEF, ROWS_DEF, ROWS_MAX } from '../engine/limits';
 import { CHUNK_CELLS, READ_CELLS, READ_COLS, READ_ROWS } from './limits';
-import type { Reply, SheetOut } from './proto';
+import type { Layout, Reply, SheetOut } from './proto';
+
+export type { Layout };
 
 /** A file that is not a readable workbook; the message is for the console, the user sees the file name. */
 export class ReadError extends Error {
@@ -103,23 +105,6 @@ export class SheetSink {
     this.n = 0;
     this.v = [];
   }
-}
-
-/** What a style reader found for one worksheet (pixels, 0-based indexes). */
-export interface Layout {
-  merges: Quad[];
-  rowH: Record<number, number>;
-  colW: Record<number, number>;
-  /** Default column width in pixels, when the file gives one. */
-  dcw?: number;
-  frz: { r: number; c: number } | null;
-  hr: Record<number, 1>;
-  hc: Record<number, 1>;
-  af: AutoFilter | null;
-  dv: DvList[];
-  ps: PageSetup | null;
-  notes: [number, number, string][];
-  imgs: Picture[];
 }
 
 export const emptyLayout = (): Layout => ({

@@ -7,24 +7,26 @@ import type { AutoFilter, DvList, PageSetup, Picture, Quad, Style } from '../eng
  *  that table since the previous chunk, in order. */
 export interface Chunk { si: number; r: Int32Array; c: Int32Array; v: string[]; s: Int32Array; ns: Style[] }
 
-/** One sheet, without its cells. */
-export interface SheetOut {
-  name: string;
-  rows: number;
-  cols: number;
-  colW: Record<number, number>;
-  rowH: Record<number, number>;
+/** What a style reader found for one worksheet (pixels, 0-based indexes). */
+export interface Layout {
   merges: Quad[];
+  rowH: Record<number, number>;
+  colW: Record<number, number>;
+  /** Default column width in pixels, when the file gives one. */
+  dcw?: number;
   frz: { r: number; c: number } | null;
   hr: Record<number, 1>;
   hc: Record<number, 1>;
   af: AutoFilter | null;
   dv: DvList[];
   ps: PageSetup | null;
-  imgs: Picture[];
   /** Cell notes as [row, column, text]. */
   notes: [number, number, string][];
+  imgs: Picture[];
 }
+
+/** One sheet, without its cells: its layout fitted to the sheet that was made. */
+export interface SheetOut extends Omit<Layout, 'dcw'> { name: string; rows: number; cols: number }
 
 /** The end of a read. `notes` are for the console; `truncated`: some sheet held more than the workbook keeps. */
 export interface BookOut { sheets: SheetOut[]; notes: string[]; truncated: boolean }

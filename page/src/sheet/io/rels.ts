@@ -21,19 +21,4 @@ export function relOfType(rels: Map<string, Rel>, kind: string): Rel | undefined
   return undefined;
 }
 
-/** The part a relationship of `base` points to ("xl/worksheets/sheet1.xml" + "../comments1.xml"). */
-export function resolvePart(base: string, target: string): string {
-  const t = target.replace(/\\/g, '/');
-  const parts = t.startsWith('/') ? [] : base.split('/').slice(0, -1);
-  for (const seg of t.split('/')) {
-    if (seg === '' || seg === '.') continue;
-    if (seg === '..') parts.pop(); else parts.push(seg);
-  }
-  return parts.join('/');
-}
-
-/** The relationships part of a part ("xl/workbook.xml" → "xl/_rels/workbook.xml.rels"). */
-export function relsOf(part: string): string {
-  const i = part.lastIndexOf('/');
-  return part.slice(0, i + 1) + '_rels/' + part.slice(i + 1) + '.rels';
-}
+export { resolvePart, relsOf } from '../../core/io/parts';

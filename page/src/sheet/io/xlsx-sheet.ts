@@ -4,7 +4,7 @@
 import { dateSerial, lit, shiftF } from '../engine/index';
 import { DV_MAX, FRZ_C_MAX, FRZ_R_MAX, MERGES_MAX } from '../engine/limits';
 import type { NumFmt, PageSetup, Quad } from '../engine/model';
-import { parseRange } from './a1';
+import { PACK, parseRange, readA1 } from './a1';
 import { emptyLayout, type Layout, type SheetSink, type StyleTable } from './book';
 import { evaluable, fromExcelF } from './formula';
 import { COLSET_MAX, READ_ROWS, STYLED_EMPTY_MAX } from './limits';
@@ -98,28 +98,6 @@ const addr = (r: number, c: number): string => {
 // Attributes of the cell being read, kept outside any object so reading a cell allocates nothing for them.
 let aR = -1, aC = -1, aS = 0, aT = '';
 
-/** Reads "B12" (or "$B$12") between `from` and `to` into aR, aC; leaves them -1 when it is no address. */
-function cellRef(s: string, from: number, to: number): void {
-  let i = from, c = 0, r = 0;
-  if (s.charCodeAt(i) === 36) i++;
-  const c0 = i;
-  for (; i < to; i++) {
-    const ch = s.charCodeAt(i) | 32;
-    if (ch < 97 || ch > 122) break;
-    c = c * 26 + ch - 96;
-  }
-  if (i === c0 || i - c0 > 3) return;
-  if (s.charCodeAt(i) === 36) i++;
-  const r0 = i;
-  for (; i < to; i++) {
-    const ch = s.charCodeAt(i);
-    if (ch < 48 || ch > 57) return;
-    r = r * 10 + ch - 48;
-  }
-  if (i === r0 || i - r0 > 7 || r < 1 || r > 1048576 || c > 16384) return;
-  aR = r - 1; aC = c - 1;
-}
-
 function cellAttrs(s: string, a0: number, a1: number): void {
   aR = -1; aC = -1; aS = 0; aT = '';
   let j = a0;
@@ -132,7 +110,7 @@ function cellAttrs(s: string, a0: number, a1: number): void {
     if (e < 0 || e > a1) return;
     if (eq - j === 1) {
       const k = s.charCodeAt(j);
-      if (k === 114) cellRef(s, eq + 2, e);
+      if (k === 114) { const p = readA1(s, eq + 2, e); if (p >= 0) { aR = Math.floor(p / PACK); aC = p % PACK; } }
       else if (k === 115) {
         let v = 0, i = eq + 2;
         for (; i < e; i++) { const d = s.charCodeAt(i) - 48; if (d < 0 || d > 9 || v > 1e7) break; v = v * 10 + d; }
