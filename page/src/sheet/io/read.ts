@@ -30,6 +30,14 @@ export function titleOf(name: string): string {
 /** Errors that mean "not a workbook we can read", as opposed to a fault of the reader itself. */
 export const isKnown = (e: unknown): boolean => e instanceof ReadError || e instanceof FileRefused || e instanceof BadPart;
 
+/** A package SheetJS is to read (ODS, or a package under another name) goes through the ZIP intake first: every
+ *  part inflated once within its declared size and the limits, so SheetJS, which inflates by itself, never meets a
+ *  bomb. Other files pass. */
+async function checkZip(bytes: Uint8Array): Promise<void> {
+  if (bytes[0] !== 0x50 || bytes[1] !== 0x4b || bytes[2] !== 3 || bytes[3] !== 4) return;
+  await (await openZip(bytes)).verifyAll();
+}
+
 /** Reads a file and posts its chunks, then `{ok}` or `{error}`. */
 export async function readBook(name: string, bytes: Uint8Array, post: Post): Promise<void> {
   const book = new BookSink(post);
@@ -40,6 +48,7 @@ export async function readBook(name: string, bytes: Uint8Array, post: Post): Pro
       case 'csv': sheets = readCsv(bytes, sheetNames([titleOf(name)])[0], book); break;
       case 'xlsx': case 'xlsm': sheets = await readXlsx(await openZip(bytes), book); break;
       case 'xls': {
+        await checkZip(bytes);
         let fmt = null;
         try {
           fmt = readXlsStyles(bytes);
@@ -49,7 +58,7 @@ export async function readBook(name: string, bytes: Uint8Array, post: Post): Pro
         sheets = readWithSheetJS(bytes, book, fmt);
         break;
       }
-      case 'ods': sheets = readWithSheetJS(bytes, book, null, true); break;
+      case 'ods': await checkZip(bytes); sheets = readWithSheetJS(bytes, book, null, true); break;
       default: throw new ReadError('format belum didukung');
     }
     post({ ok: { sheets, notes: book.notes, truncated: book.truncated } } satisfies Reply);

@@ -1,7 +1,7 @@
 // The XLSX writer: the workbook as a package other spreadsheet programs open with the same values, formulas and
 // formatting. Formulas are written in their dialect with the computed value cached; notes become comments with
 // their legacy drawing; pictures become drawings, and charts pictures that carry their settings.
-import { Calc, addr } from '../engine/index';
+import { Calc, addr, shName } from '../engine/index';
 import type { Picture, Workbook } from '../engine/model';
 import { SHEET_NAME_MAX } from '../engine/limits';
 import { fromDataURL } from '../../core/io/bytes';
@@ -24,7 +24,7 @@ const CT = 'application/vnd.openxmlformats-officedocument';
 export function writtenNames(wb: Workbook): string[] {
   const seen = new Set<string>();
   return wb.sheets.map((sh, i) => {
-    let n = (sh.name || '').slice(0, SHEET_NAME_MAX) || 'Lembar' + (i + 1);
+    let n = (sh.name || '').slice(0, SHEET_NAME_MAX) || shName(i + 1);
     if (seen.has(n.toUpperCase())) n = n.slice(0, 28) + '_' + i;
     seen.add(n.toUpperCase());
     return n;

@@ -126,3 +126,22 @@ describe('damaged workbooks', () => {
     warn.mockRestore();
   });
 });
+
+describe('packages SheetJS reads', () => {
+  /** The package with every declared uncompressed size rewritten (central directory and local headers). */
+  function lie(b: Uint8Array, size: number): Uint8Array {
+    const out = b.slice();
+    const dv = new DataView(out.buffer);
+    for (let o = 0; o + 4 <= out.length; o++) {
+      const sig = dv.getUint32(o, true);
+      if (sig === 0x02014b50) dv.setUint32(o + 24, size, true);
+      else if (sig === 0x04034b50) dv.setUint32(o + 22, size, true);
+    }
+    return out;
+  }
+
+  it.each(['lie.ods', 'lie.xls'])('are refused as %s when their parts inflate beyond what they declare', async (name) => {
+    const b = lie(new Uint8Array(readFileSync(path.join(FIX, 'fitur-lo.ods'))), 10);
+    await expect(importSheetFile(name, b)).rejects.toThrow(/lebih besar dari yang tertulis/);
+  });
+});
