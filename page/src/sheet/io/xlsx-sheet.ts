@@ -1,4 +1,4 @@
-// One worksheet part of an XLSX package, read in a single pass over its text: the cells (values, formulas and
+// One worksheet part of an XLSX package, read in one pass as its text inflates: the cells (values, formulas and
 // styles) go straight to the sink, everything else (widths, heights, merges, panes, filter, dropdowns, page setup)
 // becomes the sheet's layout.
 import { dateSerial, lit, shiftF } from '../engine/index';
