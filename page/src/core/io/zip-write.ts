@@ -2,15 +2,33 @@
 // compresses natively, its gzip stream gives both the DEFLATE data and the CRC-32 the ZIP format needs, several
 // times faster than doing either in script (a 100 000-row sheet is 40 MB of XML); JSZip writes the package elsewhere.
 import JSZip from 'jszip';
+import { concat } from './bytes';
 
-/** One part: its name inside the package and its bytes. */
-export interface ZipPart { name: string; data: Uint8Array }
+/** One part: its name inside the package and its bytes, or its text made piece by piece when the package reaches it
+ *  (a big part is then never held whole). */
+export interface ZipPart { name: string; data: Uint8Array | (() => Iterable<string | Uint8Array>) }
 
 const utf8 = new TextEncoder();
 
-/** DEFLATE data and CRC-32 of bytes, taken from the runtime's gzip stream. */
-async function deflate(data: Uint8Array): Promise<{ raw: Uint8Array; crc: number }> {
-  const gz = new Uint8Array(await new Response(new Blob([data as BlobPart]).stream().pipeThrough(new CompressionStream('gzip'))).arrayBuffer());
+/** A part's pieces as bytes. */
+function* piecesOf(data: ZipPart['data']): Generator<Uint8Array> {
+  if (data instanceof Uint8Array) { yield data; return; }
+  for (const p of data()) yield typeof p === 'string' ? utf8.encode(p) : p;
+}
+
+/** DEFLATE data, CRC-32 and length of a part, taken from the runtime's gzip stream as the pieces are made. */
+async function deflate(data: ZipPart['data']): Promise<{ raw: Uint8Array; crc: number; size: number }> {
+  const it = piecesOf(data);
+  let size = 0;
+  const src = new ReadableStream<BufferSource>({
+    pull(ctrl) {
+      const n = it.next();
+      if (n.done) { ctrl.close(); return; }
+      size += n.value.length;
+      ctrl.enqueue(n.value as BufferSource);
+    },
+  });
+  const gz = new Uint8Array(await new Response(src.pipeThrough(new CompressionStream('gzip'))).arrayBuffer());
   if (gz[0] !== 0x1f || gz[1] !== 0x8b || gz[2] !== 8 || gz.length < 18) throw new Error('gzip tidak dikenal');
   const flags = gz[3];
   let o = 10;
@@ -20,7 +38,7 @@ async function deflate(data: Uint8Array): Promise<{ raw: Uint8Array; crc: number
   if (flags & 2) o += 2;
   const end = gz.length - 8;
   const crc = (gz[end] | (gz[end + 1] << 8) | (gz[end + 2] << 16) | (gz[end + 3] << 24)) >>> 0;
-  return { raw: gz.subarray(o, end), crc };
+  return { raw: gz.subarray(o, end), crc, size };
 }
 
 /** Date and time in the DOS form of ZIP headers. */
@@ -35,7 +53,10 @@ export async function zipParts(parts: ZipPart[], now: Date = new Date()): Promis
   if (parts.length > 0xffff) throw new Error('terlalu banyak bagian');
   if (typeof CompressionStream === 'undefined') {
     const z = new JSZip();
-    for (const p of parts) z.file(p.name, p.data, { createFolders: false, date: now });
+    for (const p of parts) {
+      const pieces = [...piecesOf(p.data)];
+      z.file(p.name, concat(pieces, pieces.reduce((n, b) => n + b.length, 0)), { createFolders: false, date: now });
+    }
     return z.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
   }
   const [time, date] = dosTime(now);
@@ -44,7 +65,7 @@ export async function zipParts(parts: ZipPart[], now: Date = new Date()): Promis
   let offset = 0;
   for (const p of parts) {
     const name = utf8.encode(p.name);
-    const { raw, crc } = await deflate(p.data);
+    const { raw, crc, size } = await deflate(p.data);
     const head = (size: number) => {
       const b = new Uint8Array(size);
       const v = new DataView(b.buffer);
@@ -59,7 +80,7 @@ export async function zipParts(parts: ZipPart[], now: Date = new Date()): Promis
     l.v.setUint16(12, date, true);
     l.v.setUint32(14, crc, true);
     l.v.setUint32(18, raw.length, true);
-    l.v.setUint32(22, p.data.length, true);
+    l.v.setUint32(22, size, true);
     l.v.setUint16(26, name.length, true);
     l.b.set(name, 30);
     const c = head(46 + name.length);
@@ -72,7 +93,7 @@ export async function zipParts(parts: ZipPart[], now: Date = new Date()): Promis
     c.v.setUint16(14, date, true);
     c.v.setUint32(16, crc, true);
     c.v.setUint32(20, raw.length, true);
-    c.v.setUint32(24, p.data.length, true);
+    c.v.setUint32(24, size, true);
     c.v.setUint16(28, name.length, true);
     c.v.setUint32(42, offset, true);
     c.b.set(name, 46);

@@ -191,8 +191,9 @@ export interface SheetWriteOpts {
   notes: boolean;
 }
 
-/** The worksheet part and the defined names it needs (filter database, print titles). */
-export function sheetXml(sh: Sheet, g: CellGrid, calc: Calc, styles: StyleBook, o: SheetWriteOpts): { xml: string; names: string[] } {
+/** The worksheet part, made piece by piece as it is read (the cells' styles enter `styles` meanwhile), and the
+ *  defined names it needs (filter database, print titles). */
+export function sheetXml(sh: Sheet, g: CellGrid, calc: Calc, styles: StyleBook, o: SheetWriteOpts): { xml: () => Generator<string>; names: string[] } {
   const names: string[] = [];
   const cf = sh.cf ?? [], ps = sh.ps ?? {};
   let lastR = 0, lastC = 0;
@@ -205,8 +206,7 @@ export function sheetXml(sh: Sheet, g: CellGrid, calc: Calc, styles: StyleBook, 
     .filter((r) => Number.isInteger(r) && r >= 0 && r < FILE_ROWS).sort((a, b) => a - b);
 
   const colName: string[] = [];
-  const data: string[] = [];
-  const rowXml = (r: number, i: number) => {
+  const rowXml = (r: number, i: number): string => {
     const h = sh.rowH?.[r];
     const hidden = sh.hr?.[r] || fhidden.has(r);
     let xml = `<row r="${r + 1}"` + (h ? ` ht="${(h * 0.75).toFixed(2)}" customHeight="1"` : '') + (hidden ? ' hidden="1"' : '') + '>';
@@ -222,16 +222,22 @@ export function sheetXml(sh: Sheet, g: CellGrid, calc: Calc, styles: StyleBook, 
       const v = raw === '' ? null : raw.length > 1 && raw.charCodeAt(0) === 61 ? calc.cellVal(o.si, r, c) : cell.s?.nf === 'txt' ? raw : lit(raw);
       xml += cellXml(ref, s, raw, v);
     }
-    data.push(xml + '</row>');
+    return xml + '</row>';
   };
-  let e = 0;
-  for (let i = 0; i < g.rows.length; i++) {
-    const r = g.rows[i];
-    for (; e < extra.length && extra[e] < r; e++) rowXml(extra[e], -1);
-    if (extra[e] === r) e++;
-    rowXml(r, i);
+  // The rows in pieces of about 64 kB, made as the package takes them.
+  function* rowsXml(): Generator<string> {
+    let piece = '', e = 0;
+    const add = (x: string) => { piece += x; if (piece.length > 65536) { const p = piece; piece = ''; return p; } return ''; };
+    for (let i = 0; i < g.rows.length; i++) {
+      const r = g.rows[i];
+      for (; e < extra.length && extra[e] < r; e++) { const p = add(rowXml(extra[e], -1)); if (p) yield p; }
+      if (extra[e] === r) e++;
+      const p = add(rowXml(r, i));
+      if (p) yield p;
+    }
+    for (; e < extra.length; e++) { const p = add(rowXml(extra[e], -1)); if (p) yield p; }
+    if (piece) yield piece;
   }
-  for (; e < extra.length; e++) rowXml(extra[e], -1);
 
   const colKeys = [...new Set([...Object.keys(sh.colW ?? {}), ...Object.keys(sh.hc ?? {})].map(Number))].sort((a, b) => a - b);
   const cols = colKeys.map((c) => {
@@ -270,13 +276,14 @@ export function sheetXml(sh: Sheet, g: CellGrid, calc: Calc, styles: StyleBook, 
   if (ps.rep) names.push(`<definedName name="_xlnm.Print_Titles" localSheetId="${o.si}">${esc(quoted(o.name) + '!$1:$' + ps.rep)}</definedName>`);
   const printOpts = (ps.ctr ? ' horizontalCentered="1"' : '') + (ps.grid ? ' gridLines="1"' : '');
 
-  const xml = '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+  const head = '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
     + (fit ? '<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>' : '')
     + `<dimension ref="A1:${addr(lastR, lastC)}"/>`
     + `<sheetViews><sheetView${o.nogrid ? ' showGridLines="0"' : ''}${o.active ? ' tabSelected="1"' : ''} workbookViewId="0"${pane ? `>${pane}</sheetView>` : '/>'}</sheetViews>`
     + '<sheetFormatPr defaultColWidth="13.57" defaultRowHeight="18" customHeight="1"/>'
     + (cols.length ? `<cols>${cols.join('')}</cols>` : '')
-    + `<sheetData>${data.join('')}</sheetData>`
+    + '<sheetData>';
+  const tail = '</sheetData>'
     + af
     + (merges.length ? `<mergeCells count="${merges.length}">${merges.join('')}</mergeCells>` : '')
     + cfs
@@ -288,5 +295,5 @@ export function sheetXml(sh: Sheet, g: CellGrid, calc: Calc, styles: StyleBook, 
     + (o.drawing ? '<drawing r:id="rIdDr"/>' : '')
     + (o.notes ? '<legacyDrawing r:id="rIdVml"/>' : '')
     + '</worksheet>';
-  return { xml, names };
+  return { xml: function* () { yield head; yield* rowsXml(); yield tail; }, names };
 }

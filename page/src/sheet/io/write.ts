@@ -91,7 +91,8 @@ export async function buildXlsx(wb: Workbook, now: Date = new Date()): Promise<U
   const names = writtenNames(wb);
   const parts: ZipPart[] = [];
   const utf8 = new TextEncoder();
-  const add = (name: string, data: string | Uint8Array) => parts.push({ name, data: typeof data === 'string' ? utf8.encode(data) : data });
+  const add = (name: string, data: string | Uint8Array | (() => Iterable<string>)) =>
+    parts.push({ name, data: typeof data === 'string' ? utf8.encode(data) : data });
   const types: string[] = [];
   const defined: string[] = [];
   const wbRels: [string, string, string][] = [];
@@ -104,7 +105,7 @@ export async function buildXlsx(wb: Workbook, now: Date = new Date()): Promise<U
       si: i, name: names[i], active: i === wb.active, nogrid: wb.nogrid === 1, drawing: pics.length > 0, notes: notes.length > 0,
     });
     defined.push(...dn);
-    add(`xl/worksheets/sheet${n}.xml`, DECL + xml);
+    add(`xl/worksheets/sheet${n}.xml`, function* () { yield DECL; yield* xml(); });
     types.push(`<Override PartName="/xl/worksheets/sheet${n}.xml" ContentType="${CT}.spreadsheetml.worksheet+xml"/>`);
     wbRels.push([`rId${n}`, REL('worksheet'), `worksheets/sheet${n}.xml`]);
     const sheetRels: [string, string, string][] = [];
@@ -131,7 +132,8 @@ export async function buildXlsx(wb: Workbook, now: Date = new Date()): Promise<U
   });
   const count = wb.sheets.length;
   wbRels.push([`rId${count + 1}`, REL('styles'), 'styles.xml']);
-  add('xl/styles.xml', DECL + styles.xml());
+  // Made when the package reaches it, after the worksheets have given their cells' styles.
+  add('xl/styles.xml', function* () { yield DECL + styles.xml(); });
   add('xl/_rels/workbook.xml.rels', rels(wbRels));
   add('xl/workbook.xml', DECL + `<workbook xmlns="${NS_MAIN}" xmlns:r="${NS_R}">`
     + `<bookViews><workbookView activeTab="${Math.max(0, Math.min(count - 1, wb.active | 0))}"/></bookViews><sheets>`

@@ -17,9 +17,15 @@ describe.each([['native compressor', false], ['JSZip', true]])('writing a packag
       { name: 'xl/media/gambar é.png', data: new Uint8Array([137, 80, 78, 71, 0, 255]) },
       { name: 'kosong.xml', data: new Uint8Array(0) },
     ];
-    const bytes = await zipParts(parts, new Date(2026, 7, 17, 13, 45, 30));
+    // A part made piece by piece when the package reaches it.
+    let made = 0;
+    const lazy = { name: 'xl/sharedStrings.xml', data: function* () { made++; yield '<sst>'; for (let i = 0; i < 3000; i++) yield `<si><t>teks ${i} é😀</t></si>`; yield '</sst>'; } };
+    const text = ['<sst>', ...Array.from({ length: 3000 }, (_, i) => `<si><t>teks ${i} é😀</t></si>`), '</sst>'].join('');
+    const bytes = await zipParts([...parts, lazy], new Date(2026, 7, 17, 13, 45, 30));
+    expect(made).toBe(1);
     const z = await JSZip.loadAsync(bytes, { checkCRC32: true });
-    expect(Object.keys(z.files)).toEqual(parts.map((p) => p.name));
+    expect(Object.keys(z.files)).toEqual([...parts.map((p) => p.name), lazy.name]);
+    expect(await z.file(lazy.name)!.async('string')).toBe(text);
     for (const p of parts) expect(Buffer.from(await z.file(p.name)!.async('uint8array')).equals(Buffer.from(p.data)), p.name).toBe(true);
     expect(z.file('xl/media/gambar é.png')!.date.getMinutes()).toBe(45);
     const pkg = await openZip(bytes);
