@@ -10,6 +10,7 @@ const ENTRY = `
 import { start } from './src/core/start';
 import { openItem } from './src/core/tabs';
 import { S, UNSAVED, DIRTY } from './src/core/state';
+import { persist, syncRecent } from './src/core/persist';
 import { registerDoc } from './src/doc/index';
 import * as editor from './src/doc/editor';
 import * as commands from './src/doc/commands';
@@ -21,7 +22,7 @@ import * as pictures from './src/doc/pictures';
 import * as painter from './src/doc/painter';
 import { runAct } from './src/doc/actions';
 registerDoc();
-window.__doc = { editor, commands, dialogs, findbar, tableui, picture, pictures, painter, runAct, S, UNSAVED, DIRTY,
+window.__doc = { editor, commands, dialogs, findbar, tableui, picture, pictures, painter, runAct, S, UNSAVED, DIRTY, persist, syncRecent,
   ready: start().then(() => openItem('doc', null)) };
 `;
 

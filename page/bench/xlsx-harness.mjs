@@ -1,5 +1,5 @@
 // Test page for spreadsheet import and export: the real start-up with the sheet tool registered, a file input that
-// sends the chosen file through the import entry point into the sheet tool's data (as the open flow will), the
+// sends the chosen file through the import entry point into the sheet tool and its grid (as the open flow will), the
 // reading worker built and handed to the page, and a handle (`window.__xio`) on the modules. `shown(ref)` gives a
 // cell's text as the engine displays it. Used by the spreadsheet end-to-end tests and the import/export benchmark.
 import { mkdtemp, writeFile, rm } from 'node:fs/promises';
@@ -11,7 +11,7 @@ const ENTRY = `
 import { start } from './src/core/start';
 import { openItem } from './src/core/tabs';
 import { S } from './src/core/state';
-import { TOOLS } from './src/core/tools';
+import { TOOLS, applyApp } from './src/core/tools';
 import { registerSheet } from './src/sheet/index';
 import { importSheetFile } from './src/sheet/io/import';
 import { buildXlsx } from './src/sheet/io/write';
@@ -32,7 +32,7 @@ input.addEventListener('change', async () => {
   window.__progress = [];
   try {
     const r = await importSheetFile(f.name, new Uint8Array(await f.arrayBuffer()), { onProgress: (p) => window.__progress.push(p) });
-    S.sheet = r.wb;
+    applyApp('sheet', r.wb);
     window.__opened = { ok: true, truncated: r.truncated, notes: r.notes };
   } catch (e) {
     window.__opened = { ok: false, error: 'Berkas tidak bisa dibuka: ' + f.name, cause: String(e && e.message || e) };
@@ -46,11 +46,15 @@ function shown(ref, sheet = S.sheet.active) {
   const r = +m[2] - 1, c = engine.COLI(m[1]);
   const cell = wb.sheets[si].cells[r + ',' + c];
   if (!cell) return '';
-  const calc = new engine.Calc(wb);
-  calc.newPass();
+  const calc = engine.calcFor(wb);
   return engine.disp(calc.cellVal(si, r, c), cell.s && cell.s.nf, cell.v);
 }
-window.__xio = { S, TOOLS, engine, importSheetFile, buildXlsx, shown, ready: start().then(() => openItem('sheet', null)) };
+/** Puts a workbook into the sheet tool, as the open flow will, and waits for the grid's first paint. */
+async function show(wb) {
+  applyApp('sheet', wb);
+  await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+}
+window.__xio = { S, TOOLS, engine, importSheetFile, buildXlsx, shown, show, ready: start().then(() => openItem('sheet', null)) };
 `;
 
 /** Builds the page into a temporary folder; returns its file URL and a cleanup. */

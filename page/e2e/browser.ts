@@ -60,3 +60,5 @@ export async function openPage(s: Session, storage?: Record<string, string>): Pr
 export async function readStorage(page: Page): Promise<Record<string, string>> {
   return page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)!])));
 }
+
+export { readIdb } from './idb';

@@ -4,6 +4,9 @@ import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { readIdb } from './idb';
+
+export { readIdb };
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 let html: Promise<string> | null = null;
@@ -60,3 +63,8 @@ export function stateWith(items: Array<{ id: string; app: 'doc' | 'sheet' | 'dec
 }
 
 export const docData = (title: string, text: string) => ({ title, html: `<p>${text}</p>` });
+
+/** The stored work list (browser mode keeps it in IndexedDB). */
+export async function storedList(page: Page): Promise<Array<{ id: string; title: string; f?: number; data: { html: string } }>> {
+  return JSON.parse((await readIdb(page))['tulima-v1'] ?? '{"recent":[]}').recent;
+}

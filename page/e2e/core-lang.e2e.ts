@@ -38,12 +38,13 @@ describe('switching languages', () => {
     });
     const id0 = await snapshot(page);
     expect(id0).toContain('T:Terakhir dikerjakan');
-    expect(id0).toContain('A:placeholder=Nama berkas');
+    // The file-name box's placeholder is that of the tool last shown (interface text).
+    expect(id0).toContain('A:placeholder=Dokumen tanpa judul');
 
     await lang(page, 'en');
     const en = await snapshot(page);
     expect(en).toContain('T:Recent work');
-    expect(en).toContain('A:placeholder=File name');
+    expect(en).toContain('A:placeholder=Untitled document');
     expect(en).toContain('A:aria-label=Open files');
     expect(en).toContain('A:title=Close file (Ctrl+W)');
     expect(en).toContain('V:Simpan'); // option values stay Indonesian
@@ -53,7 +54,7 @@ describe('switching languages', () => {
     await lang(page, 'ms');
     const msFromEn = await snapshot(page);
     expect(msFromEn).toContain('T:Kerja terkini');
-    expect(msFromEn).toContain('A:placeholder=Nama fail');
+    expect(msFromEn).toContain('A:placeholder=Dokumen tanpa tajuk');
     await lang(page, 'id');
     expect(await snapshot(page)).toEqual(id0);
     await lang(page, 'ms');

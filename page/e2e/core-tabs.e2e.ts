@@ -2,7 +2,7 @@
 // the samples and the list operations.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { startHarness, openPage, stateWith, docData, type Harness } from './core-harness';
+import { startHarness, openPage, stateWith, docData, storedList, type Harness } from './core-harness';
 
 let hs: Harness;
 beforeAll(async () => { hs = await startHarness(); }, 60000);
@@ -27,7 +27,7 @@ async function type(page: Page, text: string) {
   await page.keyboard.press('End');
   await page.keyboard.type(text);
 }
-const stored = (page: Page) => page.evaluate(() => JSON.parse(localStorage.getItem('tulima-v1') ?? '{"recent":[]}').recent as Array<{ id: string; data: { html: string } }>);
+const stored = storedList;
 
 describe('new work', () => {
   it('"Baru" on an untouched blank document replaces it instead of adding a tab', async () => {
@@ -141,10 +141,10 @@ describe('the question before leaving unsaved work', () => {
     expect(await page.textContent('.dlg-t')).toBe('Simpan perubahan?');
     expect(await page.textContent('.dlg-b b')).toBe('halo baru');
     await page.click('.dlg [data-r="extra"]');
-    expect(await onHome(page)).toBe(true);
+    // The write of the discarded state ends before the home screen shows.
+    await page.waitForFunction(() => document.body.classList.contains('onhome'));
     expect(await page.isVisible('.rempty')).toBe(true);
-    await page.waitForFunction(() => localStorage.getItem('tulima-v1') !== null);
-    expect(await stored(page)).toEqual([]);
+    await expect.poll(() => stored(page)).toEqual([]);
     await ctx.close();
   });
 
@@ -155,13 +155,45 @@ describe('the question before leaving unsaved work', () => {
     await page.fill('#fname', 'Dua baru');
     await page.click('#closeBtn');
     await page.click('.dlg [data-r="extra"]');
-    expect(await onHome(page)).toBe(true);
+    // The write of the discarded state ends before the home screen shows.
+    await page.waitForFunction(() => document.body.classList.contains('onhome'));
     expect(await rows(page)).toContain('Dua');
-    await page.waitForFunction(() => !localStorage.getItem('tulima-v1')!.includes('diubah'));
+    await expect.poll(async () => JSON.stringify(await stored(page))).not.toContain('diubah');
     expect((await stored(page)).find((x) => x.id === 'a2')!.data.html).toBe('<p>isi dua</p>');
     await fromList(page, 'a2');
     expect(await editor(page)).toBe('isi dua');
     expect(await page.inputValue('#fname')).toBe('Dua');
+    await ctx.close();
+  });
+
+  it('"Urungkan" in the toast of "Jangan simpan" brings the work back whole', async () => {
+    const { page, ctx } = await openPage(hs, { seed: { 'tulima-v1': three() } });
+    // New work: back into the list and into its tab, still unsaved.
+    await page.click('.hq[data-go="doc"]');
+    await type(page, 'halo baru');
+    await page.click('#closeBtn');
+    await page.click('.dlg [data-r="extra"]');
+    await page.waitForFunction(() => document.body.classList.contains('onhome'));
+    expect(await page.textContent('.toast.show')).toBe('halo baru ditutup tanpa disimpanUrungkan');
+    await page.click('.toast .toast-a');
+    await page.waitForFunction(() => !document.body.classList.contains('onhome'));
+    expect(await tabs(page)).toEqual(['*halo baru']);
+    expect(await editor(page)).toBe('halo baru');
+    expect(await page.$('.ftab.cur .dot')).not.toBeNull();
+    await expect.poll(async () => (await stored(page)).some((x) => x.data.html.includes('halo baru'))).toBe(true);
+    // Reopened work: its changes come back, and "Jangan simpan" still goes back to what it was opened with.
+    await fromList(page, 'a2');
+    await type(page, ' diubah');
+    await page.click('#closeBtn');
+    await page.click('.dlg [data-r="extra"]');
+    await page.click('.toast .toast-a');
+    await page.waitForFunction(() => document.querySelector('.ftab.cur')?.getAttribute('data-id') === 'a2');
+    expect(await editor(page)).toBe('isi dua diubah');
+    expect(await tabs(page)).toEqual(['halo baru', '*Dua']);
+    await page.click('#closeBtn');
+    await page.click('.dlg [data-r="extra"]');
+    await fromList(page, 'a2');
+    expect(await editor(page)).toBe('isi dua');
     await ctx.close();
   });
 
@@ -226,7 +258,8 @@ describe('samples and the list', () => {
     expect(await rows(page)).toEqual(['Rencana Bakti Sosial RW 05', 'Anggaran Bakti Sosial', 'Presentasi Bakti Sosial']);
     expect(await page.$$eval('.rrow .badge', (e) => e.map((x) => x.textContent))).toEqual(['DOK', 'LK', 'PRS']);
     expect(await page.isVisible('#sampleBtn')).toBe(false);
-    const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('tulima-v1')!).recent as Array<{ app: string; data: Record<string, unknown> }>);
+    await expect.poll(async () => (await stored(page)).length).toBe(3);
+    const saved = (await stored(page)) as unknown as Array<{ app: string; data: Record<string, unknown> }>;
     expect(saved.map((x) => x.app)).toEqual(['doc', 'sheet', 'deck']);
     const sheet = saved[1].data as { sheets: Array<{ name: string; cells: Record<string, { v: string }> }> };
     expect(sheet.sheets[0].name).toBe('Anggaran');
@@ -254,7 +287,7 @@ describe('samples and the list', () => {
     expect(await onHome(page)).toBe(true);
     expect(await page.textContent('.toast')).toBe('Daftar dikosongkan');
     expect(await page.isVisible('.rempty')).toBe(true);
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('tulima-v1')!).recent.length === 0);
+    await expect.poll(async () => (await stored(page)).length).toBe(0);
     await page.click('.hq[data-go="doc"]');
     expect(await tabs(page)).toEqual(['*Dokumen tanpa judul']);
     await ctx.close();

@@ -1,5 +1,6 @@
 // The presentation tool's test page: the real start-up with the tools registered, plus a handle
-// (`window.__deck`) on the deck modules. Built once into a temporary folder and opened from a file.
+// (`window.__deck`) on the deck modules (`io`: opening and saving PowerPoint files, until the page's
+// open and save flows call them). Built once into a temporary folder and opened from a file.
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -18,9 +19,10 @@ import * as editor from './src/deck/editor';
 import * as commands from './src/deck/commands';
 import * as media from './src/deck/media';
 import * as show from './src/deck/show';
+import * as io from './src/deck/io/index';
 registerDoc();
 registerDeck();
-window.__deck = { editor, commands, media, show, S, persist,
+window.__deck = { editor, commands, media, show, io, S, persist,
   load(data) { applyApp('deck', sanitizeApp('deck', data)); },
   ready: start().then(() => openItem('deck', null)) };
 `;

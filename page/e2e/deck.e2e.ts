@@ -2,6 +2,7 @@
 // the mouse, reordering thumbnails by dragging, undo, the element limits, pasted markup, and the
 // slideshow with its presenter view. Each test gets a fresh page showing one new deck.
 import { afterAll, beforeAll, describe, it } from 'vitest';
+import { readIdb } from './idb';
 import path from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { buildDeckPage } from './deck-page';
@@ -236,8 +237,13 @@ const TESTS: DeckTest[] = [
     eq([pic.x + pic.w / 2, pic.y + pic.h / 2], [480, 270], 'centred');
     for (let i = 0; i < 3; i++) await p.click('.decktool [data-k="dupSlide"]');
     await p.evaluate(() => window.__deck.persist());
-    const stored = await p.evaluate(() => localStorage.getItem('tulima-v1') || '');
     const src = Object.values(d0.media)[0] as string;
+    // Browser mode writes the work list to IndexedDB; wait for the write that holds the picture.
+    let stored = '';
+    for (let i = 0; i < 50 && !stored.includes(src); i++) {
+      stored = (await readIdb(p))['tulima-v1'] || '';
+      if (!stored.includes(src)) await p.waitForTimeout(100);
+    }
     eq(stored.split(src).length - 1, 1, 'the stored work list holds the picture once');
     const steps = await p.evaluate(() => window.__deck.editor.DK.hist.undo.map((s: string) => s.length));
     ok(Math.max(...steps) < src.length, 'undo steps do not copy the picture: ' + steps.join(','));

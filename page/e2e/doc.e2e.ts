@@ -496,6 +496,139 @@ const TESTS: DocTest[] = [
     eq(s, { pages: 2, paras: 4, selWords: 2, words: 6, chars: 25, charsSp: 29 }, 'stats');
   }],
 
+  ['replace-all is one undo step, and the history before it stays', async (p) => {
+    await p.click('.dpage');
+    await p.keyboard.press('Control+A');
+    await p.keyboard.press('Delete');
+    await p.keyboard.type('kucing dan kucing');
+    await p.keyboard.press('Control+f');
+    await p.waitForSelector('.dfind:not([hidden])');
+    await p.fill('.dfind .fq', 'kucing');
+    await p.fill('.dfind .fr', 'anjing');
+    await p.locator('.dfind button', { hasText: 'Ganti semua' }).click();
+    const text = () => p.evaluate(() => document.querySelector('.dpage')!.textContent);
+    eq(await text(), 'anjing dan anjing', 'replaced');
+    await p.press('.dfind .fq', 'Escape');
+    await p.keyboard.press('Control+z');
+    eq(await text(), 'kucing dan kucing', 'Ctrl+Z brings the text back');
+    await p.keyboard.press('Control+y');
+    eq(await text(), 'anjing dan anjing', 'Ctrl+Y replaces again');
+    await p.click('#tbar-doc [data-act="undo"]');
+    eq(await text(), 'kucing dan kucing', 'the toolbar undo too');
+    await p.keyboard.press('Control+z');
+    ok(!(await text())!.includes('kucing dan kucing'), 'the typing before it is undone next: ' + await text());
+  }],
+
+  ['Tab in a list item indents it and what is typed next stays in the list; Tab never leaves the paper', async (p) => {
+    await setHTML(p, '<ul><li>satu</li><li>dua</li></ul><p>akhir</p>');
+    await p.click('.dpage li:nth-child(2)');
+    await p.keyboard.press('End');
+    await p.keyboard.press('Tab');
+    await p.keyboard.type('X');
+    const at = () => p.evaluate(() => {
+      const li = [...document.querySelectorAll('.dpage li')].find((x) => x.textContent === 'duaX');
+      let depth = 0;
+      for (let e = li?.parentElement; e && e !== document.querySelector('.dpage'); e = e.parentElement) if (/^(UL|OL)$/.test(e.tagName)) depth++;
+      return [!!li, depth, document.activeElement?.classList.contains('dpage')];
+    });
+    eq(await at(), [true, 2, true], 'nested one level, still typing on the paper');
+    await p.keyboard.press('Shift+Tab');
+    eq(await at(), [true, 1, true], 'Shift+Tab brings it back');
+    await p.click('.dpage p');
+    await p.keyboard.press('Shift+Tab');
+    await p.keyboard.type('Y');
+    eq(await p.evaluate(() => [document.activeElement?.classList.contains('dpage'), document.querySelector('.dpage p')!.textContent!.includes('Y')]), [true, true], 'a paragraph keeps the keyboard');
+  }],
+
+  ['"Sisipkan tabel" puts the caret in the first cell', async (p) => {
+    await setHTML(p, '<p>sebelum</p>');
+    await caretIn(p, 'p');
+    await p.keyboard.press('End');
+    await p.click('#mbar-doc .mb:text("Tabel")');
+    await p.click('.menu :text("Sisipkan tabel…")');
+    await p.waitForSelector('.dlg .trows');
+    await p.click('.dlg [data-r="ok"]');
+    await p.keyboard.type('Kepala');
+    eq(await p.evaluate(() => [...document.querySelectorAll('.dpage table th, .dpage table td')].map((c) => c.textContent).slice(0, 2)), ['Kepala', ''], 'typed into the first cell');
+  }],
+
+  ['the font, size and style lists follow the caret', async (p) => {
+    await setHTML(p, '<h2>Judul</h2><p><span style="font-family: &quot;Times New Roman&quot;, serif; font-size: 14pt">satu</span> dua <span style="font-family: Carlito; font-size: 13pt">tiga</span></p>');
+    const lists = async (sel: string) => {
+      await caretIn(p, sel);
+      await p.evaluate(() => window.__doc.editor.runTb());
+      return p.evaluate(() => ['.sty', '.fnt', '.siz'].map((c) => { const s = document.querySelector('.tsel' + c) as HTMLSelectElement; return [s.value, s.selectedOptions[0]?.textContent]; }));
+    };
+    eq(await lists('p span'), [['p', 'Paragraf'], ['Times New Roman', 'Times New Roman'], ['14', '14']], 'in the first span');
+    eq(await lists('h2'), [['h2', 'Judul 2'], ['Calibri', 'Calibri'], ['16', '16']], 'in the heading');
+    eq(await lists('p span:last-child'), [['p', 'Paragraf'], ['Carlito', 'Carlito'], ['13', '13']], 'a font and size the lists do not offer still show');
+    await selectText(p, 'satu');
+    await p.selectOption('.tsel.fnt', 'Georgia');
+    await p.evaluate(() => window.__doc.editor.runTb());
+    eq(await p.$eval('.tsel.fnt', (s) => (s as HTMLSelectElement).value), 'Georgia', 'a chosen font stays shown');
+  }],
+
+  ['the tab title and the file-name box follow the title as it is typed', async (p) => {
+    await p.click('.dpage');
+    await p.keyboard.type('Notulen rapat warga', { delay: 60 });
+    await p.waitForFunction(() => document.querySelector('.ftab.cur .ft-t')?.textContent === 'Notulen rapat warga', null, { timeout: 3000 });
+    eq(await p.inputValue('#fname'), 'Notulen rapat warga', 'the file-name box');
+    await p.keyboard.type(' RT 03', { delay: 60 });
+    await p.waitForFunction(() => document.querySelector('.ftab.cur .ft-t')?.textContent === 'Notulen rapat warga RT 03', null, { timeout: 3000 });
+  }],
+
+  ['a refused link address keeps the dialog, its text and the caret; a good one then links', async (p) => {
+    await setHTML(p, '<p>awal akhir</p>');
+    await p.evaluate(() => {
+      const t = document.querySelector('.dpage p')!.firstChild!;
+      const r = document.createRange(); r.setStart(t, 5); r.collapse(true);
+      getSelection()!.removeAllRanges(); getSelection()!.addRange(r);
+    });
+    await p.keyboard.press('Control+k');
+    await p.waitForSelector('.dlg .lurl');
+    await p.fill('.dlg .lurl', 'javascript:alert(1)');
+    await p.fill('.dlg .ltxt', 'Klik');
+    await p.keyboard.press('Enter');
+    await p.waitForSelector('.dlg .dlg-err');
+    eq([await p.inputValue('.dlg .lurl'), await p.inputValue('.dlg .ltxt')], ['javascript:alert(1)', 'Klik'], 'both fields kept');
+    ok((await p.textContent('.dlg .dlg-err'))!.startsWith('Alamat ini tidak bisa dijadikan tautan'), 'message');
+    eq(await html(p), '<p>awal akhir</p>', 'nothing inserted yet');
+    await p.fill('.dlg .lurl', 'contoh.id');
+    await p.click('.dlg [data-r="ok"]');
+    eq(await html(p), '<p>awal&nbsp;<a href="https://contoh.id">Klik</a>&nbsp;akhir</p>', 'linked at the caret');
+    await selectText(p, 'awal');
+    const before = await html(p);
+    eq(await p.evaluate(() => window.__doc.dialogs.insertLink('vbscript:x', null)), false, 'refused from code');
+    eq(await toastText(p), 'Alamat ini tidak bisa dijadikan tautan. Gunakan alamat web (https://…), email (mailto:…), telepon (tel:…) atau penanda (#…).', 'toast');
+    eq(await html(p), before, 'the selected text stays as it was');
+  }],
+
+  ['document content stays on the paper: fixed blocks and remote CSS addresses', async (p) => {
+    const requests: string[] = [];
+    p.on('request', (r) => { if (/x\.test/.test(r.url())) requests.push(r.url()); });
+    await setHTML(p, '<p><br></p>');
+    await caretIn(p, 'p');
+    // Pasted: cleaned, so the fixed position and the remote picture go.
+    await p.evaluate(() => {
+      const dt = new DataTransfer();
+      dt.setData('text/html', '<div style="position:fixed;inset:0;z-index:99999;background:#c00;color:#fff">Masukkan kata sandi</div><p style="background:url(https://x.test/track.png)">isi</p>');
+      document.querySelector('.dpage')!.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+    });
+    ok(!/fixed|x\.test/i.test(await html(p)), 'cleaned: ' + await html(p));
+    // Put in unclean (as if it came another way): still held inside the paper.
+    await p.evaluate(() => document.querySelector('.dpage')!.insertAdjacentHTML('beforeend', '<div id="over" style="position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:2147483647;background:#c00">tiruan dialog</div><div id="up" style="position:absolute;top:-400px;left:-400px;width:300px;height:300px;background:#00c"></div>'));
+    const r = await p.evaluate(() => {
+      const box = (s: string) => document.querySelector(s)!.getBoundingClientRect();
+      const pg = box('.dpage'), bar = box('#topbar');
+      const hit = document.elementFromPoint(bar.left + 5, bar.top + 5);
+      const vis = (s: string) => { const b = box(s); return [Math.max(b.left, pg.left), Math.max(b.top, pg.top), Math.min(b.right, pg.right), Math.min(b.bottom, pg.bottom)]; };
+      return { barHit: !!hit?.closest('#topbar'), overInside: box('#over').left >= pg.left - 0.5 && box('#over').top >= pg.top - 0.5, upClipped: vis('#up') };
+    });
+    eq([r.barHit, r.overInside], [true, true], 'the top bar stays uncovered; the fixed block is placed on the paper');
+    await p.waitForTimeout(200);
+    eq(requests, [], 'no remote address fetched');
+  }],
+
   ['symbols and page break go in at the cursor', async (p) => {
     await setHTML(p, '<p>ab</p>');
     await p.evaluate(() => {

@@ -1,6 +1,6 @@
 // Spreadsheet import and export in a real engine: files opened through a file input are read in the worker and
-// show their formatted values; a workbook saved as XLSX opens again the same; a file of more than 5 000 rows opens
-// to its last row.
+// show their formatted values in the grid; a workbook saved as XLSX opens again the same; a file of more than 5 000
+// rows opens whole and the grid reaches its last row.
 import { afterAll, beforeAll, describe, it, expect } from 'vitest';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -10,6 +10,7 @@ import JSZip from 'jszip';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { buildXlsxHarness } from '../bench/xlsx-harness.mjs';
 import { bigXlsx, rowOf } from '../bench/xlsx-big.mjs';
+import { GRID, cellTexts, nameBox } from './sheet-grid';
 
 type Handle = Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
 declare global { interface Window { __xio: Handle; __opened: Handle | null; __workers: number; __progress: number[] } }
@@ -65,6 +66,10 @@ describe('spreadsheet files in the page', () => {
     expect(opened).toMatchObject({ ok: true, truncated: false });
     expect(await page.evaluate(() => window.__workers)).toBeGreaterThan(0);
     expect(await shownAll(page, FORMATTED.map(([r, s]) => [r, s]))).toEqual(FORMATTED.map((x) => x[2]));
+    // The grid paints the first sheet's cells the same way.
+    await page.waitForSelector(GRID + ' td.gc');
+    const first = FORMATTED.filter(([, s]) => s === 0);
+    expect(await cellTexts(page, first.map(([r]) => r))).toEqual(first.map((x) => x[2]));
     const layout = await page.evaluate(() => { const sh = window.__xio.S.sheet.sheets[0]; return { merges: sh.merges, colW: sh.colW[1], dv: sh.dv.length, imgs: sh.imgs.length, note: sh.cells['2,1'].n }; });
     expect(layout).toEqual({ merges: [[0, 0, 0, 3]], colW: 200, dv: 1, imgs: 1, note: 'Catatan kas: iuran bulan Januari' });
     expect(errors).toEqual([]);
@@ -92,7 +97,7 @@ describe('spreadsheet files in the page', () => {
     expect(errors).toEqual([]);
   });
 
-  it('opens a file of more than 5 000 rows whole, to its last row', async () => {
+  it('opens a file of more than 5 000 rows whole, and the grid reaches its last row', async () => {
     const { page, errors } = await fresh();
     const { bytes } = await bigXlsx(6500);
     const opened = await choose(page, { name: 'enam-ribu.xlsx', buffer: Buffer.from(bytes) });
@@ -101,6 +106,11 @@ describe('spreadsheet files in the page', () => {
     const date = new Date(Date.UTC(1899, 11, 30) + (last[3][1] as number) * 864e5).toISOString().slice(0, 10).split('-').reverse().join('/');
     expect(await shownAll(page, [['A6500', 0], ['B6500', 0], ['J6500', 0], ['D6500', 0]])).toEqual(['6499', last[1][1], last[9][1], date]);
     expect(await page.evaluate(() => window.__xio.S.sheet.sheets[0].rows)).toBe(6520);
+    await page.waitForSelector(GRID + ' td.gc');
+    await page.focus(GRID);
+    await page.keyboard.press('Control+End');
+    expect(await nameBox(page)).toBe('J6500');
+    expect(await cellTexts(page, ['A6500', 'B6500', 'J6500'])).toEqual(['6499', last[1][1], last[9][1]]);
     expect(errors).toEqual([]);
   });
 

@@ -1,7 +1,7 @@
 // Browser mode: start-up, autosave to local storage, migration with a backup, the newer-version
 // refusal and a stored state full of script payloads.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { launch, openPage, readStorage, type Session } from './browser';
+import { launch, openPage, readIdb, readStorage, type Session } from './browser';
 
 const KEY = 'tulima-v1';
 let s: Session;
@@ -9,7 +9,7 @@ let s: Session;
 beforeEach(async () => { s = await launch(); });
 afterEach(async () => { await s.close(); });
 
-const stored = async () => JSON.parse((await readStorage(s.page))[KEY] ?? 'null');
+const stored = async () => JSON.parse((await readIdb(s.page))[KEY] ?? 'null');
 
 describe('browser mode', () => {
   it('first run with empty storage: ready, no dialog; typing is autosaved and survives a reload', async () => {
@@ -19,7 +19,7 @@ describe('browser mode', () => {
     const ed = s.page.locator('.dpage');
     await ed.click();
     await s.page.keyboard.type('Surat undangan rapat');
-    await s.page.waitForFunction((k) => (localStorage.getItem(k) ?? '').includes('Surat undangan rapat'), KEY, { timeout: 5000 });
+    await expect.poll(async () => JSON.stringify(await stored()), { timeout: 5000 }).toContain('Surat undangan rapat');
     const st = await stored();
     expect(st.schema).toBe(3);
     expect(st.recent).toHaveLength(1);
@@ -36,7 +36,7 @@ describe('browser mode', () => {
   it('a schema-2 state migrates, with a backup of the text as it was', async () => {
     const v2 = JSON.stringify({ schema: 2, doc: { title: 'Laporan', html: '<p>Isi laporan</p>' }, sheet: { title: '', sheets: [], active: 0 } });
     await openPage(s, { [KEY]: v2 });
-    const all = await readStorage(s.page);
+    const all = await readIdb(s.page);
     const backups = Object.keys(all).filter((k) => k.startsWith('tulima-v1-cadangan-v2-'));
     expect(backups).toHaveLength(1);
     expect(backups[0]).toMatch(/^tulima-v1-cadangan-v2-\d{4}-\d{2}-\d{2}$/);
@@ -63,7 +63,7 @@ describe('browser mode', () => {
     await expect.poll(() => s.page.locator('.rrow').count()).toBe(3);
     expect(s.errors).toEqual([]);
     await expect.poll(() => s.page.locator('.toast').innerText()).toBe('Sebagian data tersimpan rusak dan disisihkan ke cadangan.');
-    const all = await readStorage(s.page);
+    const all = await readIdb(s.page);
     expect(Object.entries(all).filter(([k]) => k.startsWith('tulima-v1-cadangan-rusak-')).map(([, v]) => v)).toEqual([text]);
     // The two rows that shared an id are two items: removing one leaves the other.
     const first = s.page.locator('.rrow', { hasText: 'Surat pertama' });
@@ -90,11 +90,15 @@ describe('browser mode', () => {
     await s.page.reload();
     await s.page.waitForFunction(() => window.__TULIMA_READY === true);
     expect((await readStorage(s.page))[KEY]).toBe(v4);
+    expect(await readIdb(s.page)).toEqual({});
   });
 
   it('a stored state full of payloads loads and opens with nothing executed', async () => {
     const P = 'window.__xss=(window.__xss||0)+1';
     const html = [
+      // Content that would leave the paper: a block over the whole window, a remote address in CSS.
+      '<div id="over" style="position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:2147483647;background:#c00">tiruan</div>',
+      '<p style="background-image:url(https://x.test/jejak.png)">jejak</p>',
       `<p>Isi<script>${P}</script></p>`,
       `<img src="x" onerror="${P}">`,
       `<a href="javascript:${P}">tautan</a>`,
@@ -111,6 +115,8 @@ describe('browser mode', () => {
       schema: 3, app: 'doc',
       recent: [{ id: 'p1', app: 'doc', title: `<img src=x onerror="${P}">`, at: Date.now(), data: { title: `<img src=x onerror="${P}">`, html } }],
     };
+    const remote: string[] = [];
+    s.page.on('request', (r) => { if (r.url().includes('x.test')) remote.push(r.url()); });
     await openPage(s, { [KEY]: JSON.stringify(state) });
     await expect.poll(() => s.page.locator('.rrow').count()).toBe(1);
     await s.page.locator('.rrow').first().click();
@@ -126,5 +132,14 @@ describe('browser mode', () => {
     expect(await s.page.evaluate(() => (window as { __xss?: number }).__xss ?? 0)).toBe(0);
     expect(await s.page.locator('.dpage script, .dpage iframe, .dpage object, .dpage svg, .dpage form, .dpage [onerror]').count()).toBe(0);
     expect(s.alerts.filter((a) => a !== 'beforeunload')).toEqual([]);
+    // The block stays on the paper and the top bar stays reachable; nothing remote was fetched.
+    const placed = await s.page.evaluate(() => {
+      const pg = document.querySelector('.dpage')!.getBoundingClientRect();
+      const over = document.getElementById('over')!.getBoundingClientRect();
+      const bar = document.getElementById('topbar')!.getBoundingClientRect();
+      return [over.left >= pg.left - 0.5 && over.top >= pg.top - 0.5, !!document.elementFromPoint(bar.left + 5, bar.top + 5)?.closest('#topbar'), getComputedStyle(document.getElementById('over')!).position];
+    });
+    expect(placed).toEqual([true, true, 'static']);
+    expect(remote).toEqual([]);
   });
 });

@@ -11,13 +11,17 @@
 #include <memory>
 #include <optional>
 #include <thread>
-#include <unistd.h>
+
+#include <sodium.h>
 
 #include "app/resources.hpp"
+#include "core/bridge_request.hpp"
 #include "core/bundles.hpp"
 #include "core/command.hpp"
+#include "core/data_file.hpp"
 #include "core/executor.hpp"
 #include "core/files.hpp"
+#include "core/lifecycle.hpp"
 #include "core/windows.hpp"
 #include "platform/gtk/single_instance.hpp"
 
@@ -56,21 +60,18 @@ bool has_flag(const std::vector<std::string>& argv, const char* flag) {
   return std::find(argv.begin(), argv.end(), flag) != argv.end();
 }
 
-// The last window is gone and the worker pool may still hold tasks that wait for the
-// main loop (a dialog, a window): keep the loop turning while it drains, within reason.
-void drain(std::unique_ptr<WorkerPool>& pool) {
+// The loop has ended and the worker pools may still hold tasks that wait for it (a window
+// query, a reply): keep it turning until they have all run. Nothing new is shown any
+// more, and dialogs still open were answered "cancelled", so every task finishes.
+void drain(std::vector<std::unique_ptr<WorkerPool>>& pools) {
   std::atomic<bool> done{false};
   std::thread t([&] {
-    pool.reset();
+    // Decoding first: it hands requests on to the command pool.
+    while (!pools.empty()) pools.pop_back();
     done = true;
     g_main_context_wakeup(nullptr);
   });
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (!done && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE), g_usleep(1000);
-  if (!done) {
-    std::fflush(nullptr);
-    _exit(0);  // a task is stuck on a dialog nobody can answer any more
-  }
+  while (!done) g_main_context_iteration(nullptr, TRUE);
   t.join();
 }
 
@@ -79,13 +80,12 @@ void drain(std::unique_ptr<WorkerPool>& pool) {
 Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   const bool automation = has_flag(argv, "--automation");  // WebKitWebDriver drives us
   const std::optional<fs::path> cwd = working_folder();
+  if (sodium_init() < 0) return Error{"pustaka kriptografi tidak bisa dimulai"};
 
   // Setup step 1 comes first: the single-instance socket falls back to the data folder.
   auto folder = resolve_data_folder(app.config.app_id);
   if (!folder) return Error{folder.error()};
-  std::error_code ec;
-  fs::create_directories(folder.value(), ec);
-  if (ec) return Error{"folder data tidak bisa dibuat: " + ec.message()};
+  if (Status st = prepare_data_folder(folder.value()); !st) return Error{"folder data tidak bisa dibuat: " + st.error()};
   const fs::path data_folder = folder.value();
 
   // ---- platform facilities, in order ----
@@ -112,8 +112,13 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
 
   if (!gtk_init_check(nullptr, nullptr)) return Error{"layar grafis tidak tersedia"};
 
-  std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
+  // Requests are decoded on their own small pool, so dialogs waiting on the command pool
+  // never hold up the decoding of another window's request.
+  std::vector<std::unique_ptr<WorkerPool>> pools;  // stopped last to first
+  WorkerPool& commands = *pools.emplace_back(std::make_unique<WorkerPool>(4));
+  WorkerPool& decoder = *pools.emplace_back(std::make_unique<WorkerPool>(2));
   const CommandTable table = make_command_table();
+  std::unique_ptr<RequestRunner> runner;
 
   gtk::GtkOptions options;
   options.data_folder = data_folder;
@@ -122,25 +127,20 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   options.app_version = app.config.shell_version;
   options.icon_name = app.icon_name;
   options.automation = automation;
-  options.on_request = [&](Request req, std::function<void(Response)> reply) {
-    table.dispatch(*ctx_ptr, std::move(req), *pool, std::move(reply));
+  options.on_request = [&](RawRequest raw, std::function<void(Response)> reply) {
+    runner->handle(std::move(raw), std::move(reply));
   };
-  options.on_window_event = [&](const gtk::WindowEvent& e) {
-    // The window's claims, pending files and read grants go with it; bound paths stay.
-    if (e.kind == gtk::WindowEventKind::Destroyed && ctx_ptr) on_window_destroyed(*ctx_ptr, e.label);
-  };
+  options.body_limit = [&](const std::string& name, bool binary) { return body_limit(table, name, binary); };
   options.open_window_for_automation = [&]() -> std::optional<std::string> {
     auto label = open_editor_window(*ctx_ptr, {});
     if (!label) return std::nullopt;
     return label.value();
   };
-  if (std::getenv("TULIMA_BENCH_FIRST_PAINT")) {
-    options.on_first_paint = [] {
-      auto now = std::chrono::system_clock::now().time_since_epoch();
-      std::printf("first-paint-ns %lld\n",
-                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  if (std::getenv("TULIMA_BENCH_READY")) {
+    options.on_page_ready = [](long long ns) {
+      std::printf("ready-ns %lld\n", ns);
       std::fflush(stdout);
-      gtk_main_quit();
+      gtk_main_quit();  // a measurement run: nothing to keep
     };
   }
   gtk::GtkPlatform platform(std::move(options));
@@ -154,15 +154,23 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   // 4. Device identifiers are computed here when content updates arrive (empty until then).
   // 5. The dialogs start in the user's Documents folder; the remembered write grants load.
   setup_file_mediation(ctx);
-  // 6. The context is now available to every command.
+  // 6. The context is now available to every command and window event.
+  runner = std::make_unique<RequestRunner>(ctx, table, decoder, commands);
   ctx_ptr = &ctx;
+  install_window_events(ctx);
   // 7–11. "--hidden", the file arguments, "main" and one window per further file.
   if (Status st = start_windows(ctx, argv, cwd); !st) return Error{st.error()};
   // 12. The tray, the reminder clock and the sticky windows start here when they arrive.
 
-  gtk_main();
+  // Until the last window is gone or the quit sequence ends it (core/lifecycle.hpp): by
+  // then every page has flushed its work and the stores are written.
+  platform.run();
 
-  drain(pool);
+  // No more handovers: a launch from now on starts a new instance instead of reaching
+  // one that is going away.
+  instance.reset();
+  drain(pools);
+  platform.set_event_handler(nullptr);
   ctx_ptr = nullptr;
   return 0;
 }

@@ -72,6 +72,23 @@ class NoPlatform : public tulima::Platform {
   tulima::Result<std::optional<fs::path>> open_file_dialog(const tulima::OpenDialogSpec&) override { return std::optional<fs::path>{}; }
   tulima::Result<std::optional<fs::path>> save_file_dialog(const tulima::SaveDialogSpec&) override { return std::optional<fs::path>{}; }
   std::optional<fs::path> documents_folder() override { return {}; }
+  void set_title(const std::string&, const std::string&) override {}
+  void hide(const std::string&) override {}
+  void set_always_on_top(const std::string&, bool) override {}
+  void set_position(const std::string&, int, int) override {}
+  void set_size(const std::string&, int, int) override {}
+  void start_dragging(const std::string&) override {}
+  void start_resize_dragging(const std::string&, tulima::WindowEdge) override {}
+  void close_window(const std::string&) override {}
+  void ask_page_to_close(const std::string&) override {}
+  void ask_unresponsive(const std::string&, std::function<void(bool)>) override {}
+  void dismiss_unresponsive(const std::string&) override {}
+  void force_close(const std::string&) override {}
+  void set_event_handler(std::function<void(const tulima::WindowEvent&)>) override {}
+  void run_on_loop(std::function<void()> f) override { f(); }
+  void run_after(std::chrono::milliseconds, std::function<void()>) override {}
+  void end_loop() override {}
+  bool open_url(const std::string&) override { return false; }
 };
 
 void BM_PlainWriteFsync(benchmark::State& state) {

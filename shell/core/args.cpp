@@ -23,7 +23,8 @@ std::vector<fs::path> file_arguments(const std::vector<std::string>& argv, const
     } else if (arg.front() == '-') {
       continue;
     } else if (arg.size() >= 7 && arg.compare(0, 7, "file://") == 0) {
-      path = utf8_lossy(percent_decode(std::string_view(arg).substr(7)));
+      // The decoded bytes are the path: a lossy reading could name a file nobody asked for.
+      path = percent_decode(std::string_view(arg).substr(7));
     } else {
       path = cwd ? *cwd / arg : fs::path(arg);  // an absolute argument replaces the folder
     }

@@ -16,8 +16,8 @@ void register_bundle_commands(CommandTable& t) {
            if (confirmed) ctx.just_updated = true;  // stays set until the process ends
            return Response::of(confirmed);
          }});
-  t.add({"bundle_failed", {}, Mode::Sync, false, [](ShellContext& ctx, const Call&) {
-           if (ctx.bundles) ctx.bundles->failed();
+  t.add({"bundle_failed", {}, Mode::Sync, false, [](ShellContext& ctx, const Call& c) {
+           if (ctx.bundles) ctx.bundles->failed(c.label);
            return Response::of(nullptr);
          }});
   t.add({"bundle_rollback", {}, Mode::Sync, false, [](ShellContext& ctx, const Call&) {

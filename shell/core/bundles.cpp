@@ -101,6 +101,12 @@ bool BundleStore::handed_out(const BundleState& s) const {
          trial_in_process_->second == *s.active_sha256;
 }
 
+bool BundleStore::runs_active(const std::string& label, const BundleState& s) const {
+  const auto it = handed_.find(label);
+  return it != handed_.end() && s.active && s.active_sha256 && it->second.first == *s.active &&
+         it->second.second == *s.active_sha256;
+}
+
 void BundleStore::roll_back(BundleState& s) {
   if (s.active && std::find(s.bad.begin(), s.bad.end(), *s.active) == s.bad.end()) s.bad.push_back(*s.active);
   s.active = std::exchange(s.previous, std::nullopt);
@@ -125,6 +131,7 @@ void BundleStore::prune(const BundleState& s) const {
 
 std::optional<std::string> BundleStore::boot(const std::string& label) {
   std::lock_guard<std::mutex> lock(mu_);
+  handed_.erase(label);  // until this boot hands it something, the window runs the built-in page
   BundleState s = load();
   // An earlier process booted this trial and never confirmed it.
   if (s.trial && s.attempts != 0 && !handed_out(s)) roll_back(s);
@@ -160,6 +167,7 @@ std::optional<std::string> BundleStore::boot(const std::string& label) {
     trial_in_process_.emplace(*s.active, *s.active_sha256);
     (void)save(s);
   }
+  handed_[label] = {*s.active, *s.active_sha256};
   return bytes;
 }
 
@@ -168,9 +176,10 @@ bool BundleStore::confirm(const std::string& label) {
   std::lock_guard<std::mutex> lock(mu_);
   BundleState s = load();
   if (!s.just_updated && !s.trial) return false;
-  // Only a trial this process booted can be confirmed: a page that started before the
-  // install (or the built-in page) has not run the new bundle.
-  if (s.trial && !handed_out(s)) return false;
+  // Only a window running the new bundle can confirm it: a page that started before the
+  // install, or on the built-in page, has not run it. (With no bundle active there is
+  // nothing to confirm, only a stale flag to clear.)
+  if (s.active && !runs_active(label, s)) return false;
   bool confirmed = s.just_updated && s.active;
   s.trial = false;
   s.just_updated = false;
@@ -180,10 +189,15 @@ bool BundleStore::confirm(const std::string& label) {
   return confirmed;
 }
 
-void BundleStore::failed() {
+void BundleStore::failed(const std::string& label) {
   std::lock_guard<std::mutex> lock(mu_);
   BundleState s = load();
-  if (s.active) roll_back(s);
+  if (runs_active(label, s)) roll_back(s);
+}
+
+void BundleStore::forget(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  handed_.erase(label);
 }
 
 Status BundleStore::rollback() {

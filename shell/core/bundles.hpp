@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ bool is_sticky_label(std::string_view label);
 // A trial is per process: the first boot of a new bundle in this process counts it, and
 // later windows of the same process get the same bundle without counting. A trial left
 // unconfirmed by an earlier process is rolled back at the next boot.
+//
+// The store remembers which bundle it handed to each window, so that a window's report
+// (confirm, failed) only ever speaks for the bundle that window runs: a watch that
+// belonged to another version never marks the active one bad.
 class BundleStore {
  public:
   BundleStore(std::filesystem::path folder, std::string builtin_version);
@@ -60,10 +65,13 @@ class BundleStore {
 
   // The HTML of the bundle window `label` should run, or nullopt for the built-in page.
   std::optional<std::string> boot(const std::string& label);
-  // True when this call confirmed a freshly installed bundle.
+  // True when this call confirmed a freshly installed bundle, which `label` must run.
   bool confirm(const std::string& label);
-  // The boot page's watch expired: roll back whatever is active.
-  void failed();
+  // The boot page's watch of `label` expired: roll back the active bundle when it is the
+  // one this window was handed.
+  void failed(const std::string& label);
+  // The window is gone.
+  void forget(const std::string& label);
   // The user's rollback; kAlreadyBuiltIn when no bundle is active.
   Status rollback();
   // Stores verified bytes as version.html and makes them active on trial. Refuses a
@@ -88,12 +96,15 @@ class BundleStore {
   void prune(const BundleState& s) const;
   std::string content_version(const BundleState& s) const;
   bool handed_out(const BundleState& s) const;
+  bool runs_active(const std::string& label, const BundleState& s) const;
 
   std::filesystem::path folder_;
   std::string builtin_;
   std::mutex mu_;
   // The trial this process has already booted: version and digest.
   std::optional<std::pair<std::string, std::string>> trial_in_process_;
+  // What boot handed to each window: version and digest (no entry = the built-in page).
+  std::map<std::string, std::pair<std::string, std::string>> handed_;
 };
 
 }  // namespace tulima

@@ -40,6 +40,16 @@ const ArgSpec* first_bad_arg(const CommandSpec& spec, const Json& args) {
   return nullptr;
 }
 
+// A text argument past its own limit.
+bool has_oversized_arg(const CommandSpec& spec, const Json& args) {
+  for (const auto& a : spec.args) {
+    if (a.max_bytes == 0) continue;
+    const auto it = args.find(a.name);
+    if (it != args.end() && it->is_string() && it->get_ref<const std::string&>().size() > a.max_bytes) return true;
+  }
+  return false;
+}
+
 Response run_guarded(const CommandSpec& spec, ShellContext& ctx, const Request& req) {
   static const Json kEmpty = Json::object();
   const Json& args = req.args.is_object() ? req.args : kEmpty;
@@ -102,6 +112,7 @@ void CommandTable::dispatch(ShellContext& ctx, Request req, Executor& pool,
     if (const ArgSpec* bad = first_bad_arg(*spec, req.args)) {
       return (*once)(Response::fail(arg_error_text(spec->name, bad->name)));
     }
+    if (has_oversized_arg(*spec, req.args)) return (*once)(Response::fail(limits::kTooLarge));
   }
   if (spec->mode == Mode::Sync) return (*once)(run_guarded(*spec, ctx, req));
 

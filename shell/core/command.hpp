@@ -8,9 +8,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "core/limits.hpp"
 
 namespace tulima {
 
@@ -49,6 +52,7 @@ struct ArgSpec {
   std::string name;
   ArgType type;
   bool optional = false;
+  std::size_t max_bytes = 0;  // a text argument's own limit; 0 = none beyond the request's
 };
 
 enum class Mode { Sync, Async };
@@ -70,6 +74,9 @@ struct CommandSpec {
   // checked; the bridge puts a binary body in Request::body and a JSON one in body_json.
   bool raw_body = false;
   Handler run;
+  // Bytes of JSON request body the bridge reads for this command (raw bodies have
+  // limits::kFileBody, JSON file bodies limits::kFileJson).
+  std::size_t max_body = limits::kRequest;
 };
 
 // Runs async commands off the main loop. The backend supplies one (a worker pool); tests
@@ -102,11 +109,15 @@ class CommandTable {
 };
 
 // Every area registers its commands here (one function per area, defined in its own file).
-void register_window_commands(CommandTable&);    // new_window, focus_window
+void register_window_commands(CommandTable&);    // new_window, focus_window, window_*, quit_cancel
+void register_desktop_commands(CommandTable&);   // open_url
 void register_file_commands(CommandTable&);      // pick_open_file … save_to
 void register_state_commands(CommandTable&);     // state_*, claim, claim_owner
 void register_settings_commands(CommandTable&);  // settings_*, app_info
 void register_bundle_commands(CommandTable&);    // bundle_*
+
+// Web and mail addresses only (http, https, mailto; any letter case).
+bool url_may_open(std::string_view url);
 
 // The table with every command built so far.
 CommandTable make_command_table();

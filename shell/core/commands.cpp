@@ -9,6 +9,7 @@ CommandTable make_command_table() {
   register_state_commands(t);
   register_bundle_commands(t);
   register_file_commands(t);
+  register_desktop_commands(t);
   return t;
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,19 @@ struct BuildConfig {
   std::string content_version = "2.6.0";
 };
 
+// Close requests the pages have not taken in yet, and the quit sequence (core/lifecycle.hpp).
+struct LifecycleState {
+  struct Asked {
+    std::uint64_t id;          // which request: a late timer of an earlier one is ignored
+    bool asking_user = false;  // the wait-or-close question is on screen
+  };
+  std::mutex mu;  // short map operations only; never held while calling the platform
+  std::map<std::string, Asked> unanswered;  // label → the close request the page has not answered
+  std::uint64_t next_id = 1;
+  bool quitting = false;  // set by the quit sequence, cleared by quit_cancel
+  bool finished = false;  // the stores are flushed and the loop is ending
+};
+
 struct ShellContext {
   Platform& platform;
   BuildConfig config;
@@ -33,8 +47,11 @@ struct ShellContext {
   std::shared_ptr<GrantStore> write_grants;
   std::vector<std::string> device_ids;
   std::atomic<bool> just_updated{false};
-  std::mutex state_lock;  // the work-state lock: held for a whole state_save
+  std::mutex state_lock;     // the work-state lock: held for a whole state_save
+  std::mutex settings_lock;  // held for a whole settings_save
+  std::mutex backup_lock;    // held for a whole state_backup (its write and the pruning)
   std::atomic<std::uint32_t> window_counter{1};
+  LifecycleState lifecycle;
 
   ShellContext(Platform& p, std::filesystem::path data) : platform(p), data_folder(std::move(data)) {}
 };

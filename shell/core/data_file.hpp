@@ -1,4 +1,5 @@
-// Reading the shell's own data files back and checking that a text is one JSON value.
+// The data folder and the shell's own files in it: making it private, reading files back,
+// checking that a text is one JSON value.
 #pragma once
 
 #include <filesystem>
@@ -6,7 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.hpp"
+
 namespace tulima {
+
+// Creates the data folder (missing parents too) and makes it private to the user: the
+// folder and its sub-folders 0700, the shell's files 0600, including files an older build
+// left readable by others. Symbolic links are left alone (changing one would change its
+// target). WebKit's own folder "webview" is closed, not walked: nothing in it is reachable
+// through a 0700 folder.
+Status prepare_data_folder(const std::filesystem::path& folder);
 
 // The whole file as raw bytes; nullopt when it is missing, not a regular file or unreadable.
 std::optional<std::string> read_data_file(const std::filesystem::path& path);

@@ -97,8 +97,6 @@ std::string first_chars(std::string_view s, std::size_t n) {
   return std::string(s.substr(0, i));
 }
 
-std::string path_text(const std::filesystem::path& p) { return utf8_lossy(p.native()); }
-
 std::string file_name_text(const std::filesystem::path& p) { return utf8_lossy(p.filename().native()); }
 
 std::string path_key(const std::filesystem::path& p) {

@@ -1,4 +1,4 @@
-// Text helpers at the boundary: percent-decoding, lossy UTF-8, paths as page text.
+// Text helpers at the boundary: percent-decoding, lossy UTF-8, file names as display text.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +22,8 @@ std::string utf8_lossy(std::string_view bytes);
 // The first n characters (code points) of valid UTF-8 text.
 std::string first_chars(std::string_view utf8, std::size_t n);
 
-// A path as the page sees it (lossy UTF-8), and its last component ("" when none).
-std::string path_text(const std::filesystem::path& p);
+// A path's last component as display text (lossy UTF-8; "" when none). Never a path
+// again: the path itself crosses to the page through core/path_handle.hpp.
 std::string file_name_text(const std::filesystem::path& p);
 
 // A key for maps of paths: equal for paths that are equal component by component

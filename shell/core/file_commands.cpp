@@ -6,6 +6,8 @@
 #include "core/context.hpp"
 #include "core/encoding.hpp"
 #include "core/files.hpp"
+#include "core/path_handle.hpp"
+#include "core/data_file.hpp"
 #include "core/write_atomic.hpp"
 
 namespace tulima {
@@ -15,7 +17,8 @@ using namespace file_errors;
 
 namespace {
 
-Json path_pair(const fs::path& p) { return Json::array({path_text(p), file_name_text(p)}); }
+// [path, name]: the path as the page holds it, the name as display text only.
+Json path_pair(const fs::path& p) { return Json::array({path_to_page(p), file_name_text(p)}); }
 
 void set_last_folder_to_parent(ShellContext& ctx, const fs::path& p) {
   if (p.has_parent_path()) ctx.last_folder.set(p.parent_path());
@@ -41,7 +44,9 @@ Response pick_open_file(ShellContext& ctx, const Call& c) {
 }
 
 Response read_open_file(ShellContext& ctx, const Call& c) {
-  const fs::path path = c.args["path"].get<std::string>();
+  const auto handle = path_from_page(c.args["path"].get_ref<const std::string&>());
+  if (!handle) return Response::fail(kNotAllowed);
+  const fs::path& path = *handle;
   const bool granted = ctx.registry.with([&](WindowRegistryData& d) {
     const auto list = d.read_grants.find(c.label);
     if (list == d.read_grants.end()) return false;
@@ -81,7 +86,9 @@ Response take_open_files(ShellContext& ctx, const Call& c) {
 }
 
 Response bind_path(ShellContext& ctx, const Call& c) {
-  const std::string key = path_key(fs::path(c.args["path"].get<std::string>()));
+  const auto path = path_from_page(c.args["path"].get_ref<const std::string&>());
+  if (!path) return Response::fail(kPathInvalid);
+  const std::string key = path_key(*path);
   std::string id = c.args["id"].get<std::string>();
   ctx.registry.with([&](WindowRegistryData& d) { d.bound_paths[key] = std::move(id); });
   return Response::of(nullptr);
@@ -90,7 +97,9 @@ Response bind_path(ShellContext& ctx, const Call& c) {
 Response save_file(ShellContext& ctx, const Call& c) {
   auto bytes = decode_file_body(c.req);
   if (!bytes) return Response::fail(bytes.error());
-  const std::string name = clean_file_name(decode_header(c.req, "x-filename").value_or("Tanpa judul"));
+  // Only a proposal shown in the dialog: lossy text is fine here, never a path.
+  const auto header = decode_header(c.req, "x-filename");
+  const std::string name = clean_file_name(header ? utf8_lossy(*header) : "Tanpa judul");
   SaveDialogSpec spec{name, std::nullopt, ctx.last_folder.get()};
   if (const auto ext = name_extension(name); ext && !ext->empty()) spec.filter = DialogFilter{*ext, {*ext}};
   auto chosen = ctx.platform.save_file_dialog(spec);
@@ -98,10 +107,10 @@ Response save_file(ShellContext& ctx, const Call& c) {
   if (!chosen.value()) return Response::of(nullptr);
   const fs::path path = *chosen.value();
   // Atomic, so a failed write never destroys the file the user chose to replace.
-  if (Status s = write_atomic(path, bytes.value(), TempName::Unique); !s) return Response::fail(kWriteFailed + s.error());
+  if (Status s = write_atomic(path, bytes.value(), Target::UserFile); !s) return Response::fail(kWriteFailed + s.error());
   set_last_folder_to_parent(ctx, path);
   grant_write(ctx, path);
-  return Response::of(path_text(path));
+  return Response::of(path_to_page(path));
 }
 
 Response save_to(ShellContext& ctx, const Call& c) {
@@ -109,22 +118,27 @@ Response save_to(ShellContext& ctx, const Call& c) {
   if (!bytes) return Response::fail(bytes.error());
   const auto header = decode_header(c.req, "x-path");
   if (!header) return Response::fail(kPathMissing);
-  const fs::path path = *header;
+  // The page sends back the text it was given; anything else (a lossy or made-up name)
+  // never becomes a path.
+  const auto target = is_utf8(*header) ? path_from_page(*header) : std::nullopt;
+  if (!target) return Response::fail(kPathInvalid);
+  const fs::path& path = *target;
   if (!save_to_path_valid(path)) return Response::fail(kPathInvalid);
   // Only a file the user chose or opened; a page cannot name any other target.
   if (!ctx.write_grants || !ctx.write_grants->allows(path)) return Response::fail(kNotAllowed);
   std::error_code ec;
   if (!path.has_parent_path() || !fs::is_directory(path.parent_path(), ec)) return Response::fail(kFolderGone);
-  if (Status s = write_atomic(path, bytes.value(), TempName::Unique); !s) return Response::fail(kWriteFailed + s.error());
+  if (Status s = write_atomic(path, bytes.value(), Target::UserFile); !s) return Response::fail(kWriteFailed + s.error());
   set_last_folder_to_parent(ctx, path);
-  return Response::of(path_text(path));
+  return Response::of(path_to_page(path));
 }
 
 }  // namespace
 
 void register_file_commands(CommandTable& t) {
   t.add({"pick_open_file", {{"kind", ArgType::Text}, {"label", ArgType::Text}}, Mode::Async, false, pick_open_file});
-  t.add({"read_open_file", {{"path", ArgType::Text}}, Mode::Sync, false, read_open_file});
+  // Async: a whole user file is read, which must not hold the main loop.
+  t.add({"read_open_file", {{"path", ArgType::Text}}, Mode::Async, false, read_open_file});
   t.add({"take_open_files", {}, Mode::Sync, false, take_open_files});
   t.add({"bind_path", {{"path", ArgType::Text}, {"id", ArgType::Text}}, Mode::Sync, false, bind_path});
   t.add({"save_file", {}, Mode::Async, true, save_file});

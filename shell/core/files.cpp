@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/encoding.hpp"
+#include "core/path_handle.hpp"
 #include "core/write_atomic.hpp"
 
 namespace tulima {
@@ -62,6 +63,8 @@ std::optional<std::size_t> as_index(std::string_view key) {
 }  // namespace
 
 Result<Bytes> decode_file_body(const Json& body) {
+  // An empty object is what a Blob or a missing body became in JSON: never an empty file.
+  if (body.is_object() && body.empty()) return Error{kBodyMissing};
   if (body.is_array()) {
     Bytes out;
     out.reserve(body.size());
@@ -88,8 +91,6 @@ Result<Bytes> decode_file_body(const Json& body) {
 Result<Bytes> decode_file_body(const Request& req) {
   if (req.body) return *req.body;
   if (req.body_json) return decode_file_body(*req.body_json);
-  // A bridge that delivered a JSON object body as the argument object.
-  if (req.args.is_object() && !req.args.empty()) return decode_file_body(req.args);
   return Error{kBodyMissing};
 }
 
@@ -100,7 +101,7 @@ std::optional<std::string> decode_header_value(std::string_view raw) {
     const auto b = static_cast<unsigned char>(c);
     if (b != '\t' && (b < 0x20 || b > 0x7E)) return std::nullopt;
   }
-  return utf8_lossy(percent_decode(raw));
+  return percent_decode(raw);
 }
 
 std::optional<std::string> decode_header(const Request& req, const std::string& name) {
@@ -176,8 +177,12 @@ std::shared_ptr<GrantStore> GrantStore::in_folder(const fs::path& data_folder) {
   return std::make_shared<GrantStore>(data_folder / "grants.json");
 }
 
+// The page's form of a path is UTF-8 (the file is JSON) and maps back to exact bytes, so
+// comparing it compares the paths themselves.
+std::string GrantStore::key_of(const fs::path& p) { return path_to_page(path_key(p)); }
+
 Status GrantStore::add(const fs::path& p) {
-  const std::string key = utf8_lossy(path_key(p));  // as stored: the file holds UTF-8
+  const std::string key = key_of(p);
   std::lock_guard<std::mutex> lock(mu_);
   const auto it = std::find(keys_.begin(), keys_.end(), key);
   if (it != keys_.end()) {
@@ -190,7 +195,7 @@ Status GrantStore::add(const fs::path& p) {
 }
 
 bool GrantStore::allows(const fs::path& p) const {
-  const std::string key = utf8_lossy(path_key(p));  // as stored: the file holds UTF-8
+  const std::string key = key_of(p);
   std::lock_guard<std::mutex> lock(mu_);
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
@@ -199,6 +204,8 @@ std::size_t GrantStore::size() const {
   std::lock_guard<std::mutex> lock(mu_);
   return keys_.size();
 }
+
+void GrantStore::flush() const { std::lock_guard<std::mutex> lock(mu_); }
 
 void setup_file_mediation(ShellContext& ctx) {
   ctx.last_folder.set(ctx.platform.documents_folder());

@@ -31,13 +31,15 @@ inline constexpr const char* kFolderGone = "Folder berkas sudah tidak ada. Gunak
 // Extensions the open dialog offers for a kind ("doc", "sheet", "deck"; anything else = all).
 const std::vector<std::string>& open_extensions(std::string_view kind);
 
-// The file bytes of save_file / save_to: a raw body, a JSON array of bytes, or a JSON
-// object of index → byte (a typed array serialised as an object).
+// The file bytes of save_file / save_to: a raw body (empty = an empty file), a JSON array
+// of bytes, or a JSON object of index → byte (a typed array serialised as an object). No
+// body, JSON null and an empty object are refused: that is what undefined, null or a Blob
+// became on the way, never a file the user wants emptied.
 Result<Bytes> decode_file_body(const Request& req);
 Result<Bytes> decode_file_body(const Json& body);
 
-// A request header as text: nullopt when absent or holding a byte outside tab and
-// 0x20–0x7E; else percent-decoded and read as lossy UTF-8. `name` is lower-case.
+// A request header's bytes: nullopt when absent or holding a byte outside tab and
+// 0x20–0x7E; else percent-decoded (raw bytes, not checked as UTF-8). `name` is lower-case.
 std::optional<std::string> decode_header(const Request& req, const std::string& name);
 std::optional<std::string> decode_header_value(std::string_view raw);
 
@@ -66,16 +68,19 @@ class GrantStore {
   Status add(const std::filesystem::path& p);
   bool allows(const std::filesystem::path& p) const;
   std::size_t size() const;
+  // Waits for a write in progress (the quit sequence).
+  void flush() const;
 
   static constexpr std::size_t kMaxEntries = 2000;  // oldest forgotten first
 
  private:
   Status save_locked() const;
+  static std::string key_of(const std::filesystem::path& p);
 
   std::filesystem::path file_;
   std::size_t max_;
   mutable std::mutex mu_;
-  std::vector<std::string> keys_;  // path_key, oldest first
+  std::vector<std::string> keys_;  // key_of, oldest first
 };
 
 // Setup's part of file mediation: the dialogs start in the Documents folder when the

@@ -408,40 +408,113 @@ std::string minify(std::string_view v) {
   return out;
 }
 
+namespace {
+
+// A value of a valid JSON text as a flat tree, built in one pass without recursion: the
+// children of a container (for an object: key, value, key, value, …) are chained from
+// `first` through `next`.
+struct Node {
+  std::string_view text;
+  std::ptrdiff_t first = -1;
+  std::ptrdiff_t next = -1;
+};
+
+std::vector<Node> index_value(std::string_view v) {
+  std::vector<Node> nodes;
+  std::vector<std::ptrdiff_t> open;  // containers not yet closed, and the last child of each
+  std::vector<std::ptrdiff_t> last;
+  const char* end = v.data() + v.size();
+  const char* p = skip_ws(v.data(), end);
+  while (p < end) {
+    const auto i = static_cast<std::ptrdiff_t>(nodes.size());
+    nodes.push_back({std::string_view(p, 0)});
+    if (!open.empty()) {
+      (last.back() < 0 ? nodes[open.back()].first : nodes[last.back()].next) = i;
+      last.back() = i;
+    }
+    if (*p == '{' || *p == '[') {
+      open.push_back(i);
+      last.push_back(-1);
+      p = skip_ws(p + 1, end);
+    } else {
+      const char* q = skip_value(p, end);
+      nodes[i].text = std::string_view(p, static_cast<std::size_t>(q - p));
+      p = skip_ws(q, end);
+    }
+    // Close what ends here; then a separator leads to the next value.
+    while (p < end && (*p == '}' || *p == ']') && !open.empty()) {
+      Node& n = nodes[open.back()];
+      n.text = std::string_view(n.text.data(), static_cast<std::size_t>(p + 1 - n.text.data()));
+      open.pop_back();
+      last.pop_back();
+      p = skip_ws(p + 1, end);
+    }
+    if (open.empty()) break;
+    if (p < end && (*p == ',' || *p == ':')) p = skip_ws(p + 1, end);
+  }
+  return nodes;
+}
+
+std::vector<std::ptrdiff_t> children(const std::vector<Node>& nodes, std::ptrdiff_t i) {
+  std::vector<std::ptrdiff_t> out;
+  for (auto c = nodes[i].first; c >= 0; c = nodes[c].next) out.push_back(c);
+  return out;
+}
+
+// An object's members by decoded key, the last occurrence of each (as JSON.parse keeps it).
+std::vector<std::pair<std::string, std::ptrdiff_t>> object_members(const std::vector<Node>& nodes, std::ptrdiff_t i) {
+  std::vector<std::pair<std::string, std::ptrdiff_t>> out;
+  const auto kids = children(nodes, i);
+  for (std::size_t k = 0; k + 1 < kids.size(); k += 2)
+    out.emplace_back(string_value(nodes[kids[k]].text).value_or(""), kids[k + 1]);
+  std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::pair<std::string, std::ptrdiff_t>> kept;
+  for (std::size_t k = 0; k < out.size(); ++k)
+    if (k + 1 == out.size() || out[k + 1].first != out[k].first) kept.push_back(std::move(out[k]));
+  return kept;
+}
+
+bool scalars_equal(std::string_view a, std::string_view b) {
+  const char ka = a.front(), kb = b.front();
+  if (ka == '"' || kb == '"') return ka == kb && string_value(a) == string_value(b);
+  auto na = number_value(a), nb = number_value(b);
+  if (na || nb) return na && nb && *na == *nb;
+  return a == b;  // true, false, null
+}
+
+}  // namespace
+
 bool equal(std::string_view a, std::string_view b) {
   a = trim(a);
   b = trim(b);
   if (a.empty() || b.empty()) return a.empty() && b.empty();
-  char ka = a.front(), kb = b.front();
-  if (ka == '"' || kb == '"') return ka == kb && string_value(a) == string_value(b);
-  if (ka == '[' || kb == '[') {
-    if (ka != kb) return false;
-    auto ea = elements(a), eb = elements(b);
-    if (ea.size() != eb.size()) return false;
-    for (std::size_t i = 0; i < ea.size(); ++i)
-      if (!equal(ea[i], eb[i])) return false;
-    return true;
+  const std::vector<Node> na = index_value(a), nb = index_value(b);
+  std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> todo{{0, 0}};
+  while (!todo.empty()) {
+    const auto [i, j] = todo.back();
+    todo.pop_back();
+    const std::string_view x = na[i].text, y = nb[j].text;
+    const char kx = x.front(), ky = y.front();
+    const bool cx = kx == '[' || kx == '{', cy = ky == '[' || ky == '{';
+    if (!cx && !cy) {
+      if (!scalars_equal(x, y)) return false;
+      continue;
+    }
+    if (kx != ky) return false;
+    if (kx == '[') {
+      const auto ex = children(na, i), ey = children(nb, j);
+      if (ex.size() != ey.size()) return false;
+      for (std::size_t k = 0; k < ex.size(); ++k) todo.emplace_back(ex[k], ey[k]);
+    } else {
+      const auto mx = object_members(na, i), my = object_members(nb, j);
+      if (mx.size() != my.size()) return false;
+      for (std::size_t k = 0; k < mx.size(); ++k) {
+        if (mx[k].first != my[k].first) return false;
+        todo.emplace_back(mx[k].second, my[k].second);
+      }
+    }
   }
-  if (ka == '{' || kb == '{') {
-    if (ka != kb) return false;
-    auto last = [](std::string_view v) {
-      std::vector<std::pair<std::string, std::string_view>> m = members(v);
-      // keep the last occurrence of each key
-      std::vector<std::pair<std::string, std::string_view>> out;
-      for (auto it = m.rbegin(); it != m.rend(); ++it)
-        if (std::none_of(out.begin(), out.end(), [&](const auto& e) { return e.first == it->first; })) out.push_back(*it);
-      std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-      return out;
-    };
-    auto ma = last(a), mb = last(b);
-    if (ma.size() != mb.size()) return false;
-    for (std::size_t i = 0; i < ma.size(); ++i)
-      if (ma[i].first != mb[i].first || !equal(ma[i].second, mb[i].second)) return false;
-    return true;
-  }
-  auto na = number_value(a), nb = number_value(b);
-  if (na || nb) return na && nb && *na == *nb;
-  return a == b;  // true, false, null
+  return true;
 }
 
 }  // namespace tulima::json_text

@@ -44,7 +44,8 @@ std::optional<double> number_value(std::string_view v);
 std::string minify(std::string_view v);
 
 // JSON equality: numbers by value, strings by decoded text, objects regardless of member
-// order (last occurrence of a key counts), arrays element by element.
+// order (last occurrence of a key counts), arrays element by element. Without recursion
+// and in one pass over each text however deep it nests: the page controls both sides.
 bool equal(std::string_view a, std::string_view b);
 
 }  // namespace tulima::json_text

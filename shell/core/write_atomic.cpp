@@ -71,39 +71,79 @@ Status sync_folder(const fs::path& folder) {
 
 }  // namespace
 
-Status write_atomic(const fs::path& path, std::span<const std::uint8_t> bytes, TempName temp) {
+Result<fs::path> final_target(const fs::path& path) {
+  fs::path p = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    if (hops == 40) return os_error(ELOOP);  // what the system itself allows
+    std::error_code ec;
+    fs::path to = fs::read_symlink(p, ec);
+    if (ec) return Error{ec.message()};
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+}
+
+Status create_folders(const fs::path& folder, mode_t mode) {
+  fs::path p;
+  for (const auto& part : folder) {
+    p /= part;
+    if (p == p.root_path()) continue;
+    if (::mkdir(p.c_str(), mode) == 0) continue;
+    const int err = errno;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;  // there already (mkdir may say so with another error)
+      return os_error(ENOTDIR);
+    }
+    return os_error(err);
+  }
+  return {};
+}
+
+Status write_atomic(const fs::path& requested, std::span<const std::uint8_t> bytes, Target target) {
   auto& io = io_hooks();
+  const bool data = target == Target::DataFile;
+  fs::path path = requested;
+  if (!data) {
+    auto resolved = final_target(requested);
+    if (!resolved) return Error{resolved.error()};
+    path = std::move(resolved).value();
+  }
   const fs::path parent = path.parent_path();
   if (!parent.empty()) {
-    std::error_code ec;
-    fs::create_directories(parent, ec);
-    if (ec) return Error{ec.message()};
+    if (Status s = create_folders(parent, data ? 0700 : 0777); !s) return s;
   }
 
   fs::path tmp = path;
   tmp.replace_extension("tmp");
-  if (tmp == path) temp = TempName::Unique;  // a ".tmp" target cannot be its own temporary
+  bool unique = !data || tmp == path;  // a ".tmp" target cannot be its own temporary
   int fd = -1;
-  if (temp == TempName::Sibling) {
-    fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (!unique) {
+    fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return os_error(errno);
   } else {
     for (int attempt = 0; fd < 0; ++attempt) {
       tmp = parent / unique_temp_name(path);
-      fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+      fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, data ? 0600 : 0666);
       if (fd < 0 && (errno != EEXIST || attempt == 16)) return os_error(errno);
     }
   }
 
-  // Keep an existing file's permission bits (the temporary starts from the umask).
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+  if (data) {
+    // Private whatever the umask, and whatever a reused temporary had.
+    ::fchmod(fd, 0600);
+  } else {
+    // A user's file keeps its permission bits (the temporary starts from the umask).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+  }
 
-  // On failure our unique temporary is removed (it is nobody else's); the sibling one
-  // stays, and the next write of the same target truncates and reuses it.
+  // On failure a unique temporary is removed (it is nobody else's); the sibling one stays,
+  // and the next write of the same target truncates and reuses it.
   auto fail = [&](Status s, bool still_open) -> Status {
     if (still_open) ::close(fd);
-    if (temp == TempName::Unique) ::unlink(tmp.c_str());
+    if (unique) ::unlink(tmp.c_str());
     return s;
   };
   if (Status s = write_all(fd, bytes); !s) return fail(s, true);
@@ -113,9 +153,9 @@ Status write_atomic(const fs::path& path, std::span<const std::uint8_t> bytes, T
   return sync_folder(parent);
 }
 
-Status write_atomic(const fs::path& path, std::string_view text, TempName temp) {
+Status write_atomic(const fs::path& path, std::string_view text, Target target) {
   return write_atomic(
-      path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), temp);
+      path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), target);
 }
 
 }  // namespace tulima

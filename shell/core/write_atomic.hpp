@@ -13,22 +13,32 @@
 
 namespace tulima {
 
-enum class TempName {
-  // Target with its extension replaced by "tmp" (state.json → state.tmp). For the data
-  // folder, which only the shell writes: an interrupted write leaves it, the next reuses it.
-  Sibling,
-  // A fresh hidden name in the same folder, created exclusively and never through a link,
-  // removed again on failure. For user folders, where "Laporan.tmp" may be someone's file.
-  Unique,
+// Where the file lives decides how it is replaced.
+enum class Target {
+  // A file of the data folder, which only the shell writes. The temporary is the target
+  // with its extension replaced by "tmp" (state.json → state.tmp): an interrupted write
+  // leaves it, the next reuses it. The file is private to the user (0600, new folders 0700).
+  DataFile,
+  // A user's file. The temporary is a fresh hidden name in the same folder, created
+  // exclusively and never through a link, removed again on failure ("Laporan.tmp" may be
+  // someone's file). A symbolic link is followed to its final target, which is replaced,
+  // so the link stays a link. An existing file keeps its permission bits.
+  UserFile,
 };
 
 // Writes bytes to path atomically: parent folders are created, the temporary is written
-// and flushed, renamed over the target, then the folder is flushed. An existing target
-// keeps its permission bits. The error is the operating system's description.
+// and flushed, renamed over the target, then the folder is flushed. The error is the
+// operating system's description.
 Status write_atomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                    TempName temp = TempName::Sibling);
-Status write_atomic(const std::filesystem::path& path, std::string_view text,
-                    TempName temp = TempName::Sibling);
+                    Target target = Target::DataFile);
+Status write_atomic(const std::filesystem::path& path, std::string_view text, Target target = Target::DataFile);
+
+// The file a write to `path` replaces: symbolic links followed to their final target (a
+// relative one from the link's folder), or `path` itself when it is no link or missing.
+Result<std::filesystem::path> final_target(const std::filesystem::path& path);
+
+// Creates the folder and its missing parents with `mode`.
+Status create_folders(const std::filesystem::path& folder, mode_t mode);
 
 // The system calls write_atomic makes. Tests replace them to inject failures.
 struct IoHooks {

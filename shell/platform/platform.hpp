@@ -4,7 +4,9 @@
 // GUI work to its main loop itself.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,6 +45,27 @@ struct WindowSpec {
   std::optional<std::pair<double, double>> position;  // logical pixels; none = the system places it
 };
 
+// What happens to a window, reported by the backend on its main loop.
+enum class WindowEventKind {
+  CloseRequested,  // title-bar button, Alt+F4: the page decides (close_requested in core/lifecycle)
+  CloseAnswered,   // the page took the close request in (`heard`: it has a listener)
+  Moved,           // x, y: outer position, logical px
+  Resized,         // width, height: logical px
+  Focused,         // focused: gained or lost
+  Destroyed,       // the window is gone
+  QuitRequested,   // the session or a signal asks the program to end (no label)
+};
+
+struct WindowEvent {
+  WindowEventKind kind;
+  std::string label;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool focused = false;
+  bool heard = false;
+};
+
+enum class WindowEdge { North, South, East, West, NorthEast, NorthWest, SouthEast, SouthWest };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -60,9 +83,49 @@ class Platform {
   virtual void show(const std::string& label) = 0;
   virtual void focus(const std::string& label) = 0;
 
+  // ----- a page's own window (the window_* commands) -----
+  virtual void set_title(const std::string& label, const std::string& text) = 0;
+  virtual void hide(const std::string& label) = 0;
+  virtual void set_always_on_top(const std::string& label, bool on) = 0;
+  virtual void set_position(const std::string& label, int x, int y) = 0;  // outer, logical px
+  virtual void set_size(const std::string& label, int width, int height) = 0;  // inner, logical px
+  // Moves or resizes with the pointer, as a title bar or border would.
+  virtual void start_dragging(const std::string& label) = 0;
+  virtual void start_resize_dragging(const std::string& label, WindowEdge edge) = 0;
+  // Destroys the window without a close request, once the current turn of the loop is over
+  // (so the answer to the command that asked still reaches the page).
+  virtual void close_window(const std::string& label) = 0;
+
+  // ----- closing -----
+  // Hands the page its "close-requested" event; the answer comes back as CloseAnswered,
+  // or never while the page's script is busy.
+  virtual void ask_page_to_close(const std::string& label) = 0;
+  // The usual desktop choice for a window that does not answer: wait, or close it anyway.
+  // `answer(true)` = close. Dismissed silently (no answer) by dismiss_unresponsive or when
+  // the window goes.
+  virtual void ask_unresponsive(const std::string& label, std::function<void(bool close)> answer) = 0;
+  virtual void dismiss_unresponsive(const std::string& label) = 0;
+  // Ends the window's page (its script may never return) and destroys the window.
+  virtual void force_close(const std::string& label) = 0;
+
+  // ----- the event loop -----
+  // The one handler of window events; set once at setup.
+  virtual void set_event_handler(std::function<void(const WindowEvent&)> handler) = 0;
+  // Runs f on the main loop later (any thread may call it).
+  virtual void run_on_loop(std::function<void()> f) = 0;
+  // Runs f on the main loop once `delay` has passed.
+  virtual void run_after(std::chrono::milliseconds delay, std::function<void()> f) = 0;
+  // Ends the event loop: open file dialogs are cancelled (their tasks get "cancelled"),
+  // and from now on no window is built and no dialog is shown.
+  virtual void end_loop() = 0;
+
   // ----- events to pages -----
   // label empty = every window.
   virtual void emit(const std::string& label, const std::string& event, const nlohmann::json& payload) = 0;
+
+  // ----- the desktop -----
+  // Opens the address with the desktop's default application; false when it cannot.
+  virtual bool open_url(const std::string& url) = 0;
 
   // ----- native dialogs (blocking; called from worker threads, never the main loop) -----
   // nullopt = cancelled; an error = the dialog itself failed.

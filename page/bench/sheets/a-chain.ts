@@ -1,7 +1,7 @@
 // Workload (a): a chain A1 = 1, A2 = A1+1, … of n cells; the last cell is asked for, so the
 // evaluator must resolve n nested cells without overflowing the stack.
 import { newSheet } from '../../src/sheet/engine/model';
-import type { Workload } from './c-functions';
+import type { Edit, Workload } from './c-functions';
 
 export function build(n: number): Workload {
   const sh = newSheet('Lembar1');
@@ -13,5 +13,7 @@ export function build(n: number): Workload {
     wb: { title: '', sheets: [sh], active: 0 },
     cells: [[0, n - 1, 0]],
     checks: [[0, n - 1, 0, n], [0, n >> 1, 0, (n >> 1) + 1]],
+    // A new start value changes every cell of the chain.
+    edit: (k: number): Edit => ({ at: [0, 0, 0], v: String(k + 2), checks: [[0, n - 1, 0, n + k + 1], [0, n >> 1, 0, (n >> 1) + k + 2]] }),
   };
 }

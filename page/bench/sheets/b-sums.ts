@@ -1,6 +1,6 @@
 // Workload (b): n cells =SUM(Ar:Jr) over n rows of ten numbers each (every range distinct).
 import { COLN, newSheet } from '../../src/sheet/engine/model';
-import type { Workload } from './c-functions';
+import type { Edit, Workload } from './c-functions';
 
 export function build(n: number): Workload {
   const sh = newSheet('Lembar1');
@@ -17,5 +17,10 @@ export function build(n: number): Workload {
     wb: { title: '', sheets: [sh], active: 0 },
     cells,
     checks: [0, 1, n >> 1, n - 1].map(r => [0, r, 10, want(r)] as [number, number, number, number]),
+    // One input of one row: only that row's sum changes.
+    edit: (k: number): Edit => {
+      const r = (k * 7717) % n;
+      return { at: [0, r, 3], v: String(1000 + k), checks: [[0, r, 10, want(r) - ((r % 97) + 3) + 1000 + k], [0, (r + 1) % n, 10, want((r + 1) % n)]] };
+    },
   };
 }

@@ -10,13 +10,21 @@ import { newSheet, type Workbook } from '../../src/sheet/engine/model';
 const CATS = ['Makan', 'Minum', 'Transport', 'Lain'];
 const PRODUCTS = 1000;
 
+/// A cell check: sheet, row, column and the value it must have.
+export type Check = [number, number, number, number | string];
+
+/// One input change: the cell written, its new text, and checks of the values after it.
+export interface Edit { at: [number, number, number]; v: string; checks: Check[] }
+
 export interface Workload {
   name: string;
   wb: Workbook;
   /// Formula cells to compute: [sheet, row, column].
   cells: [number, number, number][];
   /// Cells whose values are checked before a time counts.
-  checks: [number, number, number, number | string][];
+  checks: Check[];
+  /// The k-th input change (k from 0; each applies to the workbook as the earlier ones left it).
+  edit?: (k: number) => Edit;
 }
 
 export function build(n: number): Workload {
@@ -62,5 +70,10 @@ export function build(n: number): Workload {
     checks.push([0, r, 6, counts.get(cat(r))!]);
     checks.push([0, r, 7, `${dd}/${mm}/${d.getUTCFullYear()} ${cat(r).slice(0, 3)}`]);
   }
-  return { name: `(c) functions: ${n} rows × VLOOKUP, SUMIFS, COUNTIF, TEXT`, wb: { title: '', sheets: [data, prod], active: 0 }, cells, checks };
+  // Changing one product's price changes every lookup of it and nothing else.
+  const edit = (k: number): Edit => {
+    const p = code(k), price = 5 + k;
+    return { at: [1, p, 2], v: String(price), checks: [[0, k, 4, price], [0, k + 1, 4, 1000 + code(k + 1) * 7]] };
+  };
+  return { name: `(c) functions: ${n} rows × VLOOKUP, SUMIFS, COUNTIF, TEXT`, wb: { title: '', sheets: [data, prod], active: 0 }, cells, checks, edit };
 }

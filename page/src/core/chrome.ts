@@ -12,11 +12,12 @@ import { commitTools } from './tools';
 import { iconizeAll, watchIcons } from './ui/icons';
 import { themeDialog, keysDialog, aboutDialog } from './ui/appdialogs';
 import { initTheme } from './theme';
-import { frame, drawFlags } from './layout';
+import { frame, drawFlags, FLAGS } from './layout';
+import { fitBar, type FitBar } from './ui/fitbar';
 import { KEYHOOKS, installKeys, setKeyPlace } from './keys';
 import { lang, onLang, setLang, storedLang, trS } from './i18n';
-import { clearRecent, homeGo, notesOn, renderHome, showHome } from './home';
-import { closeWork, confirmClose, onFileName, openItem, renderFtabs, setApp } from './tabs';
+import { askListFull, clearRecent, homeGo, notesOn, refreshAges, renderHome, showHome } from './home';
+import { closeWork, confirmClose, onFileName, onFileNameDone, openItem, renderFtabs, setApp } from './tabs';
 
 /** Extra entries the "Lainnya" menu shows when their areas exist. */
 export const MOREHOOKS: {
@@ -76,6 +77,28 @@ function specDialog(spec: DialogSpec): Promise<number> {
   }).then((r) => (r ? 0 : rest.length ? 1 : -1));
 }
 
+function saveAsAt(anchor: HTMLElement): void {
+  if (KEYHOOKS.saveAsMenu) KEYHOOKS.saveAsMenu(anchor); else void KEYHOOKS.saveAs?.();
+}
+
+/** The top bar's priority rule: the language flags give way first, then "Baru", "Buat baru", "Buka",
+ *  "Simpan sebagai", "Simpan", the close button and the home button; the "⋯" menu offers them. */
+function fitTopBar(): FitBar {
+  const f = frame();
+  const one = (label: string, ic: string, fn: () => void, hint?: string): MenuEntry[] => [{ label, ic, hint, fn }];
+  return fitBar(f.bar, [
+    { el: f.brandTool, prio: 0, entries: () => [] },
+    { el: f.langs, prio: 1, entries: () => FLAGS.map((fl) => ({ label: fl.tip, notr: true, hint: fl.code === lang() ? '✓' : undefined, fn: () => setLang(fl.code) })) },
+    { el: f.newBtn, prio: 2, entries: () => one('Baru', 'plus', () => openItem(S.app, null)) },
+    { el: f.create, prio: 3, entries: () => one('Buat baru', 'plus', () => menu(f.more, createItems(), { left: false })) },
+    { el: f.open, prio: 4, entries: () => one('Buka', 'open', () => void KEYHOOKS.open?.(), 'Ctrl+O') },
+    { el: f.saveAs, prio: 5, entries: () => one('Simpan sebagai', 'saveAs', () => saveAsAt(f.more), 'Ctrl+Shift+S') },
+    { el: f.save, prio: 6, entries: () => one('Simpan', 'save', () => void KEYHOOKS.save?.(), 'Ctrl+S') },
+    { el: f.close, prio: 7, entries: () => one('Tutup berkas', 'x', () => void closeWork(), 'Ctrl+W') },
+    { el: f.home, prio: 8, entries: () => one('Beranda', 'home', () => showHome()) },
+  ]);
+}
+
 let installed = false;
 /** Builds the frame and connects it (once). */
 export function installChrome(): void {
@@ -85,16 +108,20 @@ export function installChrome(): void {
   f.brand.addEventListener('click', () => { if (!VIEW.home) showHome(); });
   f.home.addEventListener('click', () => showHome());
   f.fname.addEventListener('input', () => onFileName(f.fname.value));
+  f.fname.addEventListener('blur', () => onFileNameDone());
   f.close.addEventListener('click', () => void closeWork());
   f.newBtn.addEventListener('click', () => openItem(S.app, null));
   f.create.addEventListener('click', () => menu(f.create, createItems(), { left: false }));
   f.open.addEventListener('click', () => void KEYHOOKS.open?.());
   f.save.addEventListener('click', () => void KEYHOOKS.save?.());
-  f.saveAs.addEventListener('click', () => { if (KEYHOOKS.saveAsMenu) KEYHOOKS.saveAsMenu(f.saveAs); else void KEYHOOKS.saveAs?.(); });
-  f.more.addEventListener('click', () => menu(f.more, moreItems(), { cls: 'wide' }));
+  f.saveAs.addEventListener('click', () => saveAsAt(f.saveAs));
   const flags = () => drawFlags(lang(), (c) => setLang(c));
   flags();
-  onLang(flags);
+  const fit = fitTopBar();
+  f.more.addEventListener('click', () => menu(f.more, [...fit.entries(), '-', ...moreItems()], { cls: 'wide' }));
+  onLang(() => { flags(); fit.refitSoon(); });
+  // Dates in the recent list are written in the interface language.
+  onLang(() => refreshAges());
 
   provide({
     toast: (text, ms) => toast(text, ms),
@@ -106,6 +133,7 @@ export function installChrome(): void {
     lang: () => lang(),
     confirmClose,
     applyLang: () => setLang(storedLang()),
+    listFull: (over) => { void askListFull(over); },
   });
   (window as unknown as { trS: typeof trS }).trS = trS;
 

@@ -1,11 +1,11 @@
 // The home screen ("Beranda"): start new work, open the recent list, the samples; the list operations.
-import { APPS, APPNAME, CHANGE, CUR, DIRTY, DROP, OPEN, ORIG, RECENT, S, TABS, UNSAVED, VIEW, setRecent, type App } from './state';
+import { APPS, APPNAME, CHANGE, CUR, DIRTY, DROP, INFILE, OPEN, ORIG, RECENT, S, TABS, UNSAVED, UNSAVED_MAX, VIEW, setRecent, type App, type Item } from './state';
 import { applyApp, commitTools } from './tools';
-import { blankOf } from './items';
+import { blankOf, titleInfo } from './items';
 import { persist, refreshRecent, syncRecent } from './persist';
 import { claimNow, claimOwner, focusWindow, HELD_ELSEWHERE } from './claims';
 import { LABEL, MULTI } from './inv';
-import { h, userText } from './ui/dom';
+import { h } from './ui/dom';
 import { toast } from './ui/toast';
 import { dialog } from './ui/dialog';
 import { closeMenu, menu } from './ui/menu';
@@ -13,7 +13,8 @@ import { frame } from './layout';
 import { KEYHOOKS } from './keys';
 import { ago } from './ago';
 import { addSamples } from './samples';
-import { openItem, setWindowTitle } from './tabs';
+import { openItem, setWindowTitle, titleNode } from './tabs';
+import { lang } from './i18n';
 import { installChrome } from './chrome';
 import './ui/home.css';
 
@@ -45,11 +46,14 @@ export function enterNotes(): void {
   setWindowTitle('Tulima');
 }
 
-let built: { list: HTMLElement; sample: HTMLButtonElement; main: HTMLElement; recent: HTMLElement } | null = null;
+let built: { list: HTMLElement; all: HTMLButtonElement; sample: HTMLButtonElement; main: HTMLElement; recent: HTMLElement } | null = null;
+/** "Lihat semua" was pressed: the whole list shows until the home screen is left. */
+let showAll = false;
 
 /** Leaves the home screen (and the notes view) for a tool. */
 export function hideHome(): void {
   if (VIEW.notes) { try { NOTESHOOKS.leave?.(); } catch (e) { console.error(e); } }
+  showAll = false;
   VIEW.home = false;
   VIEW.notes = false;
   document.body.classList.remove('onhome', 'onnotes');
@@ -103,9 +107,10 @@ function build(): NonNullable<typeof built> {
   const quick = (key: string, ic: string, label: string) => h('button', { class: 'btn hq', type: 'button', ic, 'data-go': key, onclick: go(key) }, h('span', null, label));
   const sample = h('button', { class: 'btn hq', type: 'button', ic: 'sample', id: 'sampleBtn', onclick: () => showSamples() }, h('span', null, 'Lihat contoh'));
   const list = h('div', { class: 'rlist', id: 'recentList' });
+  const all = h('button', { class: 'btn rall', type: 'button', id: 'recentAll', onclick: () => { showAll = !showAll; renderHome(); } });
   const recent = h('section', { class: 'hrecent', id: 'recent' },
     h('h2', null, 'Terakhir dikerjakan'),
-    h('div', { class: 'hr-row' }, list,
+    h('div', { class: 'hr-row' }, h('div', { class: 'rcol' }, list, all),
       h('aside', { class: 'hinfo' }, h('h3', null, 'Ringan, Kompatibel, dan Hemat'), h('ul', null,
         ['Membuka & menyimpan format populer (.docx, .xlsx, .pptx)', 'Tampilan sederhana & mudah digunakan', 'Bekerja tanpa internet, data tetap di perangkat Anda', 'Cocok untuk sekolah, kantor, dan rumahan']
           .map((t) => h('li', { ic: 'check' }, h('span', null, t)))))));
@@ -123,16 +128,19 @@ function build(): NonNullable<typeof built> {
     recent,
   );
   f.homeArea.replaceChildren(side, main);
-  return { list, sample, main, recent };
+  return { list, all, sample, main, recent };
 }
 
 function row(it: (typeof RECENT)[number], now: number): HTMLElement {
-  const age = ago(it.at, now);
+  const age = ago(it.at, now, lang());
   const more = h('button', { class: 'rmore', type: 'button', title: 'Lainnya', ic: 'more' });
+  const t = titleInfo(it.app, it.data);
+  const name = titleNode(t, 'b');
+  name.title = t.text;
   const r = h('div', { class: 'rrow', role: 'button', tabindex: '0', 'data-id': it.id },
     h('span', { class: 'badge b-' + it.app }, BADGE[it.app]),
-    h('span', { class: 'rt' }, h('b', { class: 'notr', title: it.title }, it.title), h('small', null, APPNAME[it.app])),
-    h('span', { class: 'rage' + (age.date ? ' notr' : '') }, age.text),
+    h('span', { class: 'rt' }, name, h('small', null, APPNAME[it.app])),
+    h('span', { class: 'rage' + (age.date ? ' notr' : ''), 'data-at': String(it.at) }, age.text),
     more);
   r.addEventListener('click', (e) => {
     if ((e.target as Element).closest('.rmore')) {
@@ -150,14 +158,27 @@ export function renderHome(): void {
   if (!built || !built.list.isConnected) built = build();
   syncRecent();
   const now = Date.now();
-  const items = RECENT.slice(0, SHOWN_MAX);
+  const items = showAll ? RECENT : RECENT.slice(0, SHOWN_MAX);
   built.list.replaceChildren(...(items.length ? items.map((it) => row(it, now)) : [h('p', { class: 'rempty' }, 'Belum ada. Pekerjaan Anda tersimpan otomatis dan muncul di sini, jadi tidak hilang walau belum disimpan ke berkas.')]));
+  // Everything the list holds can be reached, however long it is.
+  built.all.hidden = RECENT.length <= SHOWN_MAX;
+  built.all.textContent = showAll ? 'Tampilkan lebih sedikit' : 'Lihat semua (' + RECENT.length + ')';
   built.sample.hidden = RECENT.length > 0;
   const notes = notesOn();
   built.main.parentElement!.querySelectorAll<HTMLElement>('[data-go="note"], [data-go="notenew"], [data-go="tpl"]').forEach((el) => { el.hidden = !notes; });
   const f = frame();
   f.statusL.textContent = 'Beranda';
   f.fname.value = '';
+}
+
+/** Rewrites the ages of the shown rows (a date is written in the interface language). */
+export function refreshAges(): void {
+  const now = Date.now();
+  built?.list.querySelectorAll<HTMLElement>('.rage[data-at]').forEach((el) => {
+    const age = ago(Number(el.dataset.at), now, lang());
+    el.classList.toggle('notr', age.date);
+    if (el.textContent !== age.text) el.textContent = age.text;
+  });
 }
 
 /** "Lihat contoh": the three samples join the list. */
@@ -184,7 +205,7 @@ export async function recentDel(id: string): Promise<void> {
   if (!it) return;
   const res = await dialog({
     title: 'Hapus dari daftar?',
-    body: h('p', null, userText(it.title, 'b'), ' ', h('span', null, 'akan dihapus dari Tulima. Berkas yang pernah Anda simpan dengan “Simpan sebagai” tidak terpengaruh.')),
+    body: h('p', null, titleNode(titleInfo(it.app, it.data), 'b'), ' ', h('span', null, 'akan dihapus dari Tulima. Berkas yang pernah Anda simpan dengan “Simpan sebagai” tidak terpengaruh.')),
     ok: 'Hapus', danger: true, cancel: 'Batal',
   });
   if (!res) return;
@@ -209,7 +230,44 @@ function dropCurrent(a: App): void {
   UNSAVED[a] = false;
   DIRTY[a] = false;
   ORIG[a] = null;
+  INFILE[a] = false;
   applyApp(a, blankOf(a));
+}
+
+// The question about a full list is asked once at a time, and not again after "Biarkan".
+let asking = false;
+let keepAll = false;
+
+/** The list holds more work never written to a file than it keeps: asks before any of it goes.
+ *  `over` is oldest first. "Biarkan" keeps everything for the rest of this page's life. */
+export async function askListFull(over: Item[]): Promise<void> {
+  if (asking || keepAll || !over.length) return;
+  asking = true;
+  try {
+    const shown = over.slice(0, 5);
+    const res = await dialog({
+      title: 'Daftar pekerjaan penuh',
+      body: [
+        h('p', null, over.length + UNSAVED_MAX + ' pekerjaan belum pernah disimpan ke berkas.'),
+        h('p', null, 'Daftar menyimpan paling banyak 200 pekerjaan seperti ini. Pekerjaan paling lama berikut akan dihapus dari daftar:'),
+        h('ul', { class: 'fulllist' }, shown.map((it) => h('li', null, titleNode(titleInfo(it.app, it.data), 'b')))),
+        over.length > shown.length ? h('p', null, over.length - shown.length + ' lainnya') : null,
+        h('p', null, 'Simpan dulu ke berkas yang masih Anda perlukan, atau pilih Biarkan agar semuanya tetap di daftar.'),
+      ],
+      ok: 'Hapus dari daftar', danger: true, cancel: 'Biarkan',
+    });
+    if (!res) { keepAll = true; return; }
+    const gone = new Set(over.map((x) => x.id));
+    // Only what is still closed and still never written to a file goes.
+    const open = new Set(APPS.flatMap((a) => [...OPEN[a], CUR[a]]));
+    const drop = (x: Item) => gone.has(x.id) && !open.has(x.id) && x.f !== 1;
+    for (const x of RECENT) if (drop(x)) DROP.add(x.id);
+    setRecent(RECENT.filter((x) => !drop(x)));
+    if (VIEW.home) renderHome();
+    void persist();
+  } finally {
+    asking = false;
+  }
 }
 
 /** "Kosongkan “Terakhir dikerjakan”": empties the list and closes every tab. */

@@ -1,6 +1,6 @@
 // Page facilities that the interface kit and later features provide. Core calls them through
 // this table so it runs (and is tested) before they exist; `provide` fills them in.
-import { S, VIEW, type App } from './state';
+import { S, VIEW, type App, type Item } from './state';
 import { prefGet } from './prefs';
 
 export interface DialogSpec { title: string; body: string; buttons: string[] }
@@ -30,6 +30,9 @@ export interface PageHooks {
   /** Opens files handed over by the shell, as [path, name] pairs (the path is the shell's opaque
    *  text, sent back as it is); null until the open flow lands. */
   openFiles: ((files: [path: string, name: string][]) => Promise<void>) | null;
+  /** The list holds more work never written to a file than it keeps; `over` (oldest first) would
+   *  have to go. Asks the user; nothing is dropped without a yes. */
+  listFull(over: Item[]): void;
 }
 
 function fallbackDialog(spec: DialogSpec): Promise<number> {
@@ -73,6 +76,7 @@ export const UI: PageHooks = {
   startSticky: () => {},
   startUpdates: () => {},
   openFiles: null,
+  listFull: () => {},
 };
 
 export function provide(part: Partial<PageHooks>): void {

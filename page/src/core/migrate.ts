@@ -6,7 +6,6 @@ import { IDENT, isObj, withinDepth, type Obj } from './guards';
 import { uid } from './util';
 
 export const SCHEMA = 3;
-export const READ_MAX = 100;
 export const NEWER = 'Data dibuat oleh versi Tulima yang lebih baru';
 export const NO_STEP = 'Tidak ada migrasi dari versi ';
 
@@ -59,16 +58,16 @@ export function migrate(state: unknown, now = Date.now()): Obj {
 export interface ReadResult { items: Item[]; bad: number; wrongShape: boolean }
 
 /** Stored list to working list: entries that are not work items are skipped, each item is
- *  cleaned (one that cannot be is dropped and counted), blank ones are dropped, and only then are
- *  the first 100 kept, so junk ahead of real work never pushes it out. Two items with the same id
- *  are told apart: the later one gets a new id. */
+ *  cleaned (one that cannot be is dropped and counted) and blank ones are dropped. Every other
+ *  item is read: what the list keeps is `keepRule`'s to say, and it never drops work that exists
+ *  nowhere else without asking. Two items with the same id are told apart: the later one gets a
+ *  new id. The mark of an item kept in a file (`f`) is read as it was stored. */
 export function readList(state: unknown, now = Date.now()): ReadResult {
   const list = isObj(state) && Array.isArray(state.recent) ? state.recent : null;
   const out: Item[] = [];
   const ids = new Set<string>();
   let bad = 0;
   for (const e of list ?? []) {
-    if (out.length >= READ_MAX) break;
     if (!isObj(e) || !isApp(e.app) || !isObj(e.data) || !Object.keys(e.data).length) continue;
     const app = e.app;
     let data: Item['data'];
@@ -85,7 +84,9 @@ export function readList(state: unknown, now = Date.now()): ReadResult {
     while (ids.has(id)) id = uid();
     ids.add(id);
     const at = typeof e.at === 'number' && Number.isFinite(e.at) ? e.at : now;
-    out.push({ id, app, title: itemTitle(app, data), at, data } as Item);
+    const it = { id, app, title: itemTitle(app, data), at, data } as Item;
+    if (e.f === 1) it.f = 1;
+    out.push(it);
   }
   return { items: out, bad, wrongShape: !list };
 }

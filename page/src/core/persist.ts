@@ -1,11 +1,13 @@
 // Autosave: copying the open work into the list and writing it, one write at a time.
 import {
-  APPS, CHANGE, CUR, DIRTY, DROP, ORIG, RECENT, RECENT_MAX, S, TOUCH, UNSAVED, VIEW,
+  APPS, CHANGE, CUR, DIRTY, DROP, INFILE, ORIG, RECENT, S, TOUCH, UNSAVED, VIEW,
   curIds, persistBlocked, setRecent, type App, type Item,
 } from './state';
 import { MULTI, SHELL, inv } from './inv';
 import { Store } from './store';
-import { TOOLS, commitTool, syncTools } from './tools';
+import { TOOLS, commitTool, syncTool, syncTools } from './tools';
+import { KEYHOOKS } from './keys';
+import { keepRule } from './keep';
 import { UI } from './hooks';
 import { isBlank, itemTitle } from './items';
 import { SCHEMA, readRecent, schemaOf } from './migrate';
@@ -15,6 +17,10 @@ export const SAVED_SHELL = 'Tersimpan otomatis';
 export const SAVED_LOCAL = 'Disimpan otomatis di perangkat ini';
 export const NOT_SAVED = 'Belum tersimpan otomatis';
 export const SAVE_FAILED = 'Penyimpanan otomatis gagal. Gunakan Simpan sebagai.';
+/** Browser mode: what failed leaves the last autosave in place; a download is what keeps the rest. */
+export const SAVE_FAILED_LOCAL = 'Penyimpanan otomatis gagal; simpanan sebelumnya tetap ada. Simpan ke berkas dengan “Simpan sebagai” agar perubahan terbaru tidak hilang.';
+/** Without a save flow nothing else keeps the latest changes: only the open page holds them. */
+export const SAVE_FAILED_KEEP = 'Penyimpanan otomatis gagal; simpanan sebelumnya tetap ada. Perubahan terbaru belum tersimpan, jadi jangan tutup Tulima dulu.';
 export const PERSIST_DELAY = 700;
 
 /** Copies the open work into the list: new items appended, emptied ones dropped, newest first. */
@@ -41,11 +47,12 @@ export function syncRecent(now = Date.now()): void {
     it.title = itemTitle(a, data);
     if (DIRTY[a]) it.at = now;
     DIRTY[a] = false;
+    if (INFILE[a] && !UNSAVED[a]) it.f = 1; else delete it.f;
   }
   list.sort((x, y) => y.at - x.at);
-  const open = new Set(curIds());
-  let others = 0;
-  setRecent(list.filter((x) => open.has(x.id) || ++others <= RECENT_MAX));
+  const kept = keepRule(list, new Set(curIds()));
+  setRecent(kept.list);
+  if (kept.over.length) UI.listFull(kept.over);
 }
 
 /** The full form of the stored state. */
@@ -80,6 +87,14 @@ export function deltaState(): { text: string; undo: () => void } {
 let pending: Promise<void> | null = null;
 let again = false;
 let failedOnce = false;
+/** The last write failed: the newest changes are only in this page. */
+let lastFailed = false;
+
+/** The toast after the first failed write: what actually keeps the work from here. */
+export function saveFailedText(): string {
+  if (!KEYHOOKS.saveAs) return SAVE_FAILED_KEEP;
+  return SHELL ? SAVE_FAILED : SAVE_FAILED_LOCAL;
+}
 
 async function writeOnce(): Promise<void> {
   let undo: (() => void) | null = null;
@@ -88,14 +103,16 @@ async function writeOnce(): Promise<void> {
     if (MULTI) ({ text, undo } = deltaState());
     else text = stateJSON();
     await Store.save(text);
+    lastFailed = false;
     UI.status(SHELL ? SAVED_SHELL : SAVED_LOCAL);
   } catch (e) {
     undo?.();
     console.error(e);
+    lastFailed = true;
     UI.status(NOT_SAVED);
     if (!failedOnce) {
       failedOnce = true;
-      UI.toast(SAVE_FAILED, 4500);
+      UI.toast(saveFailedText(), 8000);
     }
   }
 }
@@ -129,10 +146,17 @@ export async function whenIdle(): Promise<void> {
 export const persistLater = debounce(() => { void persist(); }, PERSIST_DELAY);
 
 let tabsQueued = false;
-function redrawTabsSoon(): void {
+/** Redraws the tab strip in the next display frame, from the tool's live content, so a title
+ *  follows the text as it is typed. */
+export function redrawTabsSoon(): void {
   if (tabsQueued) return;
   tabsQueued = true;
-  const run = () => { tabsQueued = false; UI.redrawTabs(); };
+  const run = () => {
+    tabsQueued = false;
+    // A tool that gives its title from the live content needs no copy of everything first.
+    if (!VIEW.home && !VIEW.notes && !TOOLS[S.app]?.liveTitle) syncTool(S.app);
+    UI.redrawTabs();
+  };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(run);
   else setTimeout(run, 16);
 }
@@ -157,6 +181,7 @@ export function markClean(app: App): void {
   commitTool(app);
   UNSAVED[app] = false;
   ORIG[app] = S[app] ? clone(S[app]) : null;
+  INFILE[app] = true;
   redrawTabsSoon();
 }
 
@@ -187,9 +212,10 @@ export async function refreshRecent(): Promise<void> {
   }
 }
 
-/** True when any tool's current item is unsaved to a file and holds something. */
+/** True when any tool's current item is unsaved to a file and holds something, or when the last
+ *  autosave failed (the newest changes are then only in this page). */
 export function hasUnsavedWork(): boolean {
-  return APPS.some((a) => UNSAVED[a] && !!S[a] && !isBlank(a, S[a]));
+  return lastFailed || APPS.some((a) => UNSAVED[a] && !!S[a] && !isBlank(a, S[a]));
 }
 
 /** Tests: forget write bookkeeping. */
@@ -198,4 +224,5 @@ export function resetPersist(): void {
   pending = null;
   again = false;
   failedOnce = false;
+  lastFailed = false;
 }

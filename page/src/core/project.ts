@@ -1,5 +1,5 @@
 // The project file (*.tulima.json): the current item of each tool, to carry to another device.
-import { APPS, CUR, DIRTY, OPEN, S, type App } from './state';
+import { APPS, CUR, DIRTY, INFILE, OPEN, S, type App } from './state';
 import { applyApp, commitTools } from './tools';
 import { UI } from './hooks';
 import { claimNow } from './claims';
@@ -48,6 +48,7 @@ export async function loadProject(obj: unknown): Promise<void> {
     else OPEN[a].push(id);
     CUR[a] = id;
     DIRTY[a] = true;
+    INFILE[a] = false;
     applyApp(a, data);
     front ??= a;
   }

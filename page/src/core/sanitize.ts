@@ -46,6 +46,34 @@ export function safeURL(attr: string, raw: string): boolean {
   return false;
 }
 
+// Styles that reach outside the paper: fixed positioning covers the whole window (it can imitate the
+// application's own dialogs), and a remote address in url() is fetched like a remote picture.
+const STYLE_RISK = /url\s*\(|image-set\s*\(|fixed/i;
+const CSS_URL = /url\(\s*(['"]?)([\s\S]*?)\1\s*\)/gi;
+
+/** True when a style value may stay: no fixed position, and every url() a picture data URL. */
+export function safeStyleValue(prop: string, value: string): boolean {
+  if (prop === 'position' && /fixed/i.test(value)) return false;
+  if (/image-set\s*\(/i.test(value)) return false;
+  for (const m of value.matchAll(CSS_URL)) if (!IMAGE_DATA.test(m[2].trim())) return false;
+  return true;
+}
+
+/** Drops the declarations of a style attribute that `safeStyleValue` refuses. What this engine did not
+ *  read as a declaration cannot be checked, so when the text still looks risky it is written anew from
+ *  the declarations that were read. */
+function cleanStyle(el: Element): void {
+  const decl = (el as HTMLElement).style;
+  if (!decl) { el.removeAttribute('style'); return; }
+  for (let i = decl.length - 1; i >= 0; i--) {
+    const name = decl[i];
+    if (!safeStyleValue(name, decl.getPropertyValue(name))) decl.removeProperty(name);
+  }
+  const left = el.getAttribute('style') ?? '';
+  if (STYLE_RISK.test(left) && !safeStyleValue('position', left)) el.setAttribute('style', decl.cssText);
+  if (!decl.length || !el.getAttribute('style')?.trim()) el.removeAttribute('style');
+}
+
 type Purifier = ReturnType<typeof DOMPurify>;
 let purifier: Purifier | null = null;
 
@@ -60,6 +88,8 @@ function getPurifier(): Purifier {
       const v = el.getAttribute(a);
       if (v !== null && !safeURL(a, v)) el.removeAttribute(a);
     }
+    const st = el.getAttribute('style');
+    if (st && STYLE_RISK.test(st)) cleanStyle(el);
   });
   purifier = p;
   return p;

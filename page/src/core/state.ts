@@ -34,11 +34,12 @@ export interface DeckData { title: string; theme: number; cur: number; slides: S
 export interface DataOf { doc: DocData; sheet: SheetData; deck: DeckData }
 export type AnyData = DocData | SheetData | DeckData;
 
-/** One entry of the work list. */
-export interface Item<A extends App = App> { id: string; app: A; title: string; at: number; data: DataOf[A] }
+/** One entry of the work list. `f` is 1 while the content is the same as in a file (written to or
+ *  read from one, unchanged since); the list drops such items before work that exists nowhere else. */
+export interface Item<A extends App = App> { id: string; app: A; title: string; at: number; data: DataOf[A]; f?: 1 }
 
 /** A background tab: an id of `OPEN` that is not `CUR`. */
-export interface TabRecord { data: AnyData; unsaved: boolean; orig: AnyData | null; h: unknown; view: unknown }
+export interface TabRecord { data: AnyData; unsaved: boolean; orig: AnyData | null; infile?: boolean; h: unknown; view: unknown }
 
 type PerApp<T> = Record<App, T>;
 const perApp = <T>(f: () => T): PerApp<T> => ({ doc: f(), sheet: f(), deck: f() });
@@ -46,7 +47,10 @@ const perApp = <T>(f: () => T): PerApp<T> => ({ doc: f(), sheet: f(), deck: f() 
 /** The tool in front and each tool's loaded data (filled with blank data at start). */
 export const S: { app: App } & { [A in App]: DataOf[A] | null } = { app: 'doc', doc: null, sheet: null, deck: null };
 
+/** The list keeps this many items besides the open ones, dropping items kept in a file first… */
 export const RECENT_MAX = 25;
+/** …and never drops work that exists nowhere else without asking, up to this many items. */
+export const UNSAVED_MAX = 200;
 /** The work list, newest `at` first. Replaced whole by `setRecent`. */
 export let RECENT: Item[] = [];
 export function setRecent(list: Item[]): void { RECENT = list; }
@@ -56,6 +60,8 @@ export const OPEN: PerApp<string[]> = perApp(() => []);
 export const DIRTY: PerApp<boolean> = perApp(() => false);
 export const UNSAVED: PerApp<boolean> = perApp(() => false);
 export const ORIG: PerApp<AnyData | null> = perApp(() => null);
+/** `ORIG` is the content of a file (saved to or opened from one, or a list item marked `f`). */
+export const INFILE: PerApp<boolean> = perApp(() => false);
 export const TABS = new Map<string, TabRecord>();
 
 /** Multi-window change marks: ids to send although not open, ids removed, list emptied. */
@@ -85,7 +91,7 @@ export function curIds(): string[] {
 export function resetState(): void {
   S.app = 'doc'; S.doc = null; S.sheet = null; S.deck = null;
   RECENT = [];
-  for (const a of APPS) { CUR[a] = null; OPEN[a] = []; DIRTY[a] = false; UNSAVED[a] = false; ORIG[a] = null; }
+  for (const a of APPS) { CUR[a] = null; OPEN[a] = []; DIRTY[a] = false; UNSAVED[a] = false; ORIG[a] = null; INFILE[a] = false; }
   TABS.clear(); TOUCH.clear(); DROP.clear(); CHANGE.clear = false;
   VIEW.home = true; VIEW.notes = false;
   persistBlocked = false;

@@ -1,14 +1,15 @@
 // The tabs of each tool and the operations on open work: bring a tool to the front, open, start,
 // switch, close, ask before leaving unsaved work, and discard.
-import { APPS, CUR, DIRTY, DROP, HEADNAME, OPEN, ORIG, RECENT, S, TABS, TOUCH, UNSAVED, VIEW, setRecent, type AnyData, type App, type Item } from './state';
+import { APPS, CUR, DIRTY, DROP, HEADNAME, INFILE, OPEN, ORIG, RECENT, S, TABS, TOUCH, UNSAVED, VIEW, setRecent, type AnyData, type App, type Item } from './state';
 import { TOOLS, applyApp, commitTools } from './tools';
-import { blankOf, isBlank, itemTitle } from './items';
+import { blankOf, isBlank, itemTitle, titleInfo, untitled, type TitleInfo } from './items';
 import { persist, persistLater, persistSoon, syncRecent } from './persist';
 import { claimNow } from './claims';
 import { SHELL } from './inv';
 import { clone, uid } from './util';
 import { h, userText } from './ui/dom';
 import { dialog } from './ui/dialog';
+import { toast } from './ui/toast';
 import { buildMenubar, menu, type MenuEntry } from './ui/menu';
 import { frame } from './layout';
 import { KEYHOOKS } from './keys';
@@ -31,12 +32,13 @@ export function commitPending(): void {
   commitTools();
 }
 
-function loadTab(a: App, id: string, rec: { data: AnyData; unsaved: boolean; orig: AnyData | null; h: unknown; view: unknown }): void {
+function loadTab(a: App, id: string, rec: { data: AnyData; unsaved: boolean; orig: AnyData | null; infile?: boolean; h: unknown; view: unknown }): void {
   TABS.delete(id);
   CUR[a] = id;
   applyApp(a, rec.data as never);
   UNSAVED[a] = rec.unsaved;
   ORIG[a] = rec.orig;
+  INFILE[a] = !!rec.infile;
   if (rec.h != null || rec.view != null) { try { TABSTATE[a]?.give({ h: rec.h, view: rec.view }); } catch (e) { console.error(e); } }
   DIRTY[a] = false;
 }
@@ -46,6 +48,7 @@ function clearCurrent(a: App): void {
   UNSAVED[a] = false;
   DIRTY[a] = false;
   ORIG[a] = null;
+  INFILE[a] = false;
   applyApp(a, blankOf(a));
 }
 
@@ -75,7 +78,7 @@ export function setApp(a: App): void {
   f.brandIc.setAttribute('data-ic', a);
   f.brandTool.textContent = HEADNAME[a];
   setWindowTitle('Tulima ' + HEADNAME[a]);
-  f.fname.value = (S[a] as AnyData).title ?? '';
+  showFileName(true);
   f.statusL.textContent = '';
   toolMenubar(a);
   renderFtabs();
@@ -110,6 +113,7 @@ export function openItem(a: App, item: Item | null): void {
   DIRTY[a] = false;
   UNSAVED[a] = false;
   ORIG[a] = item ? clone(item.data) : null;
+  INFILE[a] = item?.f === 1;
   applyApp(a, (item ? clone(item.data) : blankOf(a)) as never);
   setApp(a);
   const focus = TOOLS[a]?.focus;
@@ -131,6 +135,7 @@ export function startItem(a: App): string {
   CUR[a] = id;
   OPEN[a].push(id);
   DIRTY[a] = true;
+  INFILE[a] = false;
   return id;
 }
 
@@ -155,7 +160,7 @@ export function stashTab(a: App): void {
   if (!id || !data) return;
   let st: TabState = { h: null, view: null };
   try { st = TABSTATE[a]?.take() ?? st; } catch (e) { console.error(e); }
-  TABS.set(id, { data, unsaved: UNSAVED[a], orig: ORIG[a], h: st.h, view: st.view });
+  TABS.set(id, { data, unsaved: UNSAVED[a], orig: ORIG[a], infile: INFILE[a], h: st.h, view: st.view });
   if (!OPEN[a].includes(id)) OPEN[a].push(id);
 }
 
@@ -177,13 +182,16 @@ export async function guardUnsaved(a: App): Promise<GuardResult> {
   if (VIEW.home || VIEW.notes || S.app !== a) setApp(a);
   const res = await dialog({
     title: 'Simpan perubahan?',
-    body: h('p', null, userText(itemTitle(a, data), 'b'), ' ', h('span', null, 'Perubahan belum disimpan ke berkas. Simpan dulu?')),
+    body: h('p', null, titleNode(titleInfo(a, data), 'b'), ' ', h('span', null, 'Perubahan belum disimpan ke berkas. Simpan dulu?')),
     ok: 'Simpan', cancel: 'Batal', extra: { label: 'Jangan simpan', danger: true },
   });
   if (!res) return false;
   if (res.r === 'extra') {
-    discardWork(a);
+    const title = titleInfo(a, data);
+    const undo = discardWork(a);
     await persist();
+    // A destructive click can be taken back: the work comes back whole, unsaved mark included.
+    if (undo) toast(h('span', null, titleNode(title, 'b'), ' ', h('span', null, 'ditutup tanpa disimpan')), UNDO_MS, { label: 'Urungkan', fn: undo });
     return 'discarded';
   }
   let ok: unknown = false;
@@ -191,9 +199,29 @@ export async function guardUnsaved(a: App): Promise<GuardResult> {
   return ok === true && !UNSAVED[a] ? 'saved' : false;
 }
 
-/** "Jangan simpan": drops the current tab's changes. */
-export function discardWork(a: App): void {
+/** How long the toast of "Jangan simpan" offers to bring the work back. */
+export const UNDO_MS = 10000;
+
+/** A title as a node: the user's text is never translated, the placeholder is. */
+export function titleNode(t: TitleInfo, tag: 'span' | 'b' = 'span'): HTMLElement {
+  return t.user ? userText(t.text, tag) : h(tag, null, t.text);
+}
+
+/** What "Jangan simpan" dropped, to bring back whole. */
+interface Discarded { data: AnyData; orig: AnyData | null; infile: boolean; pos: number; at: number | null }
+
+/** "Jangan simpan": drops the current tab's changes. Answers the undo that brings them back, or
+ *  null when there was no current item. */
+export function discardWork(a: App): (() => void) | null {
   const id = CUR[a];
+  let undo: (() => void) | null = null;
+  if (id && S[a]) {
+    const snap: Discarded = {
+      data: clone(S[a] as AnyData), orig: ORIG[a], infile: INFILE[a], pos: OPEN[a].indexOf(id),
+      at: RECENT.find((x) => x.id === id)?.at ?? null,
+    };
+    undo = () => restoreDiscarded(a, id, snap);
+  }
   if (id) {
     OPEN[a] = OPEN[a].filter((x) => x !== id);
     TABS.delete(id);
@@ -207,6 +235,8 @@ export function discardWork(a: App): void {
         DROP.delete(id);
         setRecent([{ id, app: a, title: itemTitle(a, data as never), at: Date.now(), data } as Item, ...RECENT]);
       }
+      const back = RECENT.find((x) => x.id === id);
+      if (back) { if (INFILE[a]) back.f = 1; else delete back.f; }
       TOUCH.add(id);
     } else {
       setRecent(RECENT.filter((x) => x.id !== id));
@@ -216,6 +246,45 @@ export function discardWork(a: App): void {
   CUR[a] = null;
   claimNow();
   clearCurrent(a);
+  return undo;
+}
+
+/** Undo of "Jangan simpan": the discarded content goes back into the list and into its tab, still
+ *  marked unsaved, with what "Jangan simpan" would go back to. A tab of it opened meanwhile and
+ *  changed there keeps those changes. */
+function restoreDiscarded(a: App, id: string, snap: Discarded): void {
+  commitPending();
+  const data = clone(snap.data);
+  let it = RECENT.find((x) => x.id === id);
+  if (it) {
+    it.data = data as never;
+    it.title = itemTitle(a, data as never);
+    delete it.f;
+  } else {
+    DROP.delete(id);
+    it = { id, app: a, title: itemTitle(a, data as never), at: snap.at ?? Date.now(), data } as Item;
+    setRecent([it, ...RECENT].sort((x, y) => y.at - x.at));
+  }
+  TOUCH.add(id);
+  if (OPEN[a].includes(id) || CUR[a] === id) {
+    if (CUR[a] !== id) switchTab(a, id);
+    if (CUR[a] !== id) return;
+    if (!UNSAVED[a]) applyApp(a, clone(snap.data) as never);
+    setApp(a);
+  } else {
+    openItem(a, it);
+    const at = OPEN[a].indexOf(id);
+    if (at >= 0 && snap.pos >= 0 && snap.pos < OPEN[a].length) {
+      OPEN[a].splice(at, 1);
+      OPEN[a].splice(snap.pos, 0, id);
+    }
+  }
+  UNSAVED[a] = true;
+  ORIG[a] = snap.orig;
+  INFILE[a] = snap.infile;
+  renderFtabs();
+  claimNow();
+  void persist();
 }
 
 /** Closes the current tab of the tool in front, asking first. */
@@ -284,10 +353,20 @@ function tabData(a: App, id: string): AnyData | null {
 }
 
 /** A tab's title: the whole typed title, trimmed (the strip shortens it; the tooltip shows it all),
- *  else the title taken from the content. */
-export function tabTitle(a: App, data: AnyData | null): string {
+ *  else the title taken from the content, else the placeholder. */
+export function tabTitle(a: App, data: AnyData | null): TitleInfo {
+  return titleInfo(a, data as never, Infinity);
+}
+
+/** The current tab's title, from the live content when the tool can give it, so it follows typing. */
+export function currentTitle(a: App): TitleInfo {
+  const data = S[a];
+  const live = TOOLS[a]?.liveTitle;
   const own = data && typeof data.title === 'string' ? data.title.trim() : '';
-  return own || itemTitle(a, data as never);
+  if (own || !live) return tabTitle(a, data);
+  let text = '';
+  try { text = live().slice(0, 60); } catch (e) { console.error(e); }
+  return text ? { text, user: true } : { text: untitled(a), user: false };
 }
 
 /** Redraws the tab strip of the tool in front. */
@@ -297,10 +376,10 @@ export function renderFtabs(): void {
   const strip = f.tabs;
   const tabs = OPEN[a].map((id) => {
     const cur = id === CUR[a];
-    const title = tabTitle(a, tabData(a, id));
+    const t = cur ? currentTitle(a) : tabTitle(a, tabData(a, id));
     const tab = h('div', { class: 'ftab' + (cur ? ' cur' : ''), role: 'tab', 'aria-selected': String(cur), tabindex: cur ? '0' : '-1', 'data-id': id },
       tabUnsaved(a, id) ? h('span', { class: 'dot', title: 'Belum disimpan' }) : null,
-      h('span', { class: 'ft-t notr', title }, title),
+      h('span', { class: 'ft-t' + (t.user ? ' notr' : ''), title: t.text }, t.text),
       h('button', { class: 'ft-x', type: 'button', title: 'Tutup', ic: 'x', tabindex: '-1' }),
     );
     tab.addEventListener('click', (e) => {
@@ -317,6 +396,23 @@ export function renderFtabs(): void {
   const plus = h('button', { class: 'ft-plus', type: 'button', title: 'Baru', ic: 'plus', onclick: () => openItem(S.app, null) });
   strip.replaceChildren(...tabs, plus);
   strip.querySelector('.ftab.cur')?.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  showFileName(false);
+}
+
+/** The file-name box shows the current item's title: the typed one, else the one taken from the
+ *  content; work without either shows the placeholder of its tool (interface text). While the user
+ *  types in the box it is left alone, unless `force`. */
+let placeholderFor: [App, HTMLInputElement] | null = null;
+export function showFileName(force: boolean): void {
+  const f = frame();
+  if (VIEW.home || VIEW.notes) return;
+  const a = S.app;
+  // Set only when the tool changes: the translation layer keeps its own copy of the attribute.
+  if (placeholderFor?.[0] !== a || placeholderFor[1] !== f.fname) { placeholderFor = [a, f.fname]; f.fname.placeholder = untitled(a); }
+  if (!force && document.activeElement === f.fname) return;
+  const t = currentTitle(a);
+  const v = t.user ? t.text : '';
+  if (f.fname.value !== v) f.fname.value = v;
 }
 
 let ftabsQueued = false;
@@ -335,4 +431,9 @@ export function onFileName(value: string): void {
   d.title = value.slice(0, 200);
   persistSoon();
   renderFtabs();
+}
+
+/** Leaving the file-name box: it shows the title again (taken from the content when emptied). */
+export function onFileNameDone(): void {
+  showFileName(true);
 }

@@ -36,6 +36,9 @@ export interface ToolHooks<A extends App = App> {
   sync?(): void;
   /** Ends pending edits (a cell or slide text being edited) and copies them into the loaded data. */
   commit?(): void;
+  /** The title taken from the live content of the current item, without copying it into the data
+   *  first (the same text `title` gives once it is copied); cheap enough to run while typing. */
+  liveTitle?(): string;
   /** Puts the cursor into the work area of new, blank work. */
   focus?(): void;
   /** Redraws the tool from its loaded data. */
@@ -69,11 +72,14 @@ export function commitTools(): void {
   for (const a of APPS) commitTool(a);
 }
 
+/** Copies one editor's live content into its loaded data (before that data is read). */
+export function syncTool(app: App): void {
+  try { TOOLS[app]?.sync?.(); } catch (e) { console.error(e); }
+}
+
 /** Copies every editor's live content into its loaded data (before the data is read). */
 export function syncTools(): void {
-  for (const a of APPS) {
-    try { TOOLS[a]?.sync?.(); } catch (e) { console.error(e); }
-  }
+  for (const a of APPS) syncTool(a);
 }
 
 /** True when the tool has an editor in this page. */

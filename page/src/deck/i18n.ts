@@ -241,4 +241,9 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['(Tidak ada catatan untuk slide ini)', '(No notes for this slide)', '(Tiada nota untuk slaid ini)'],
   ['Pena aktif: coret di layar. D untuk mematikan, E untuk menghapus coretan.', 'Pen on: draw on screen. D to turn off, E to erase.', 'Pen aktif: lakar pada skrin. D untuk mematikan, E untuk memadam lakaran.'],
   ['Pena mati', 'Pen off', 'Pen mati'],
+  // PowerPoint files
+  ['slide dibuka', 'slides opened', 'slaid dibuka'],
+  ['objek (grafik/SmartArt/gambar EMF) tidak bisa ditampilkan', 'objects (charts/SmartArt/EMF pictures) could not be shown', 'objek (carta/SmartArt/gambar EMF) tidak dapat dipaparkan'],
+  ['Gagal membuat .pptx', 'Could not create .pptx', 'Gagal mencipta .pptx'],
+  ['Simpan sebagai PowerPoint', 'Save as PowerPoint', 'Simpan sebagai PowerPoint'],
 ];

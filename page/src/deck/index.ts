@@ -9,6 +9,7 @@ import { mountDeck, showDeckStatus } from './view';
 import { endTxEdit } from './textedit';
 import { newHistory, type History } from './history';
 import { DECK_DATA } from './data';
+import { DECK_FORMATS } from './io';
 import type { Deck } from './model';
 
 export { DECK_RULES } from './rules';
@@ -17,6 +18,7 @@ export { drawSlide, renderSlide } from './render';
 export { pictureData } from './media';
 export { addEl } from './commands';
 export { startShow, stopShow } from './show';
+export { importDeckFile, openDeckFile, writePptx, exportPptx, DECK_FORMATS } from './io';
 
 let registered = false;
 
@@ -38,6 +40,7 @@ export function registerDeck(): void {
       if (S.deck) renderDeck();
     },
     resize: fitStage,
+    formats: DECK_FORMATS,
   });
   setTabState('deck', {
     take: () => ({ h: DK.hist, view: null }),

@@ -1,5 +1,5 @@
 // The deck tool's menu bar (built when a menu opens, so checks and disabled states are live) and the
-// stage's context menu. Entries of features not built here (PowerPoint files, print) are left out.
+// stage's context menu. Entries whose flow is not in this page (opening, saving, print) are left out.
 import { menu, type Anchor, type BarMenu, type MenuEntry } from '../core/ui';
 import { KEYHOOKS } from '../core/keys';
 import { newWindow } from '../core/claims';
@@ -62,6 +62,7 @@ export function deckMenus(): BarMenu[] {
       KEYHOOKS.close && item('Tutup', () => KEYHOOKS.close?.(), 'Ctrl+W'),
       '-',
       KEYHOOKS.save && item('Simpan', () => void KEYHOOKS.save?.(), 'Ctrl+S'),
+      KEYHOOKS.saveAs && item('Simpan sebagai PowerPoint', () => void KEYHOOKS.saveAs?.(), '.pptx'),
       '-',
       item('Kembali ke Beranda', () => frame().home.click()),
     ] },

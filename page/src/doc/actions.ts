@@ -10,12 +10,18 @@ import { pageBreak } from './commands';
 import { openFind } from './findbar';
 import { painter } from './painter';
 import { TBL } from './tableui';
+import { factorText } from './text';
+import { decimalSign } from '../core/i18n';
+import { ownRedo, ownUndo } from './history';
 
 /** Colours of the two pickers. */
 export const COLORS = { fc: '#c62828', hc: '#ffe14d' };
 
 /** Actions with a special behaviour; every other toolbar command runs `ex` with its name. */
 export const DOCACT: Record<string, () => void> = {
+  // The editor's own steps (replace-all) sit on top of the web view's history.
+  undo: () => { if (!ownUndo()) ex('undo'); },
+  redo: () => { if (!ownRedo()) ex('redo'); },
   fc: () => ex('foreColor', COLORS.fc),
   hc: () => ex('hiliteColor', COLORS.hc),
   removeFormat: () => { ex('removeFormat'); ex('unlink'); },
@@ -50,7 +56,7 @@ export const LSP = [1, 1.15, 1.5, 2, 2.5, 3];
 /** The toolbar's line-spacing menu. */
 export function lspMenu(): MenuEntry[] {
   return [
-    ...LSP.map((f) => ({ label: String(f).replace('.', ','), fn: () => lineSpacing(f) })),
+    ...LSP.map((f) => ({ label: factorText(f, decimalSign()), fn: () => lineSpacing(f) })),
     '-',
     { label: 'Tanpa jarak antar paragraf', fn: () => paraSpacing(true) },
     { label: 'Jarak antar paragraf normal', fn: () => paraSpacing(false) },

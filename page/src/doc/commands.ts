@@ -5,6 +5,7 @@ import { uid } from '../core/util';
 import { ED, ex, restoreSel, pageRange, selectRange, saveSel, docChanged, updDocTb, insertHTML, needBlock } from './editor';
 import { fixFontSize } from './fontsize';
 import { lspText } from './text';
+import { decimalSign } from '../core/i18n';
 import { changeCase, type CaseMode } from '../core/edit';
 import { tocHeads, ensureIds, tocBlock, refillTOC } from './toc';
 
@@ -46,7 +47,7 @@ function onBlocks(fn: (b: HTMLElement) => void): boolean {
 
 /** Line spacing factor; 1.5 is the default and removes the setting. */
 export function lineSpacing(f: number): void {
-  if (onBlocks((b) => { if (f === 1.5) b.style.removeProperty('line-height'); else b.style.lineHeight = String(f); })) toast(lspText(f), 1200);
+  if (onBlocks((b) => { if (f === 1.5) b.style.removeProperty('line-height'); else b.style.lineHeight = String(f); })) toast(lspText(f, decimalSign()), 1200);
   tidyStyles();
 }
 
@@ -107,6 +108,15 @@ export function fixPendingSize(): void {
     r.collapse(false);
     selectRange(r);
   }
+}
+
+/** The first family of the font at the cursor, unquoted ("Calibri"), or "" without a cursor in the page. */
+export function fontAtCursor(): string {
+  const r = pageRange() || ED.savedRange;
+  const n = r && (r.startContainer.nodeType === 1 ? r.startContainer as Element : r.startContainer.parentElement);
+  if (!n || !ED.page?.contains(n)) return '';
+  const first = getComputedStyle(n).fontFamily.split(',')[0] ?? '';
+  return first.trim().replace(/^(["'])(.*)\1$/, '$2');
 }
 
 /** Font size at the cursor in points (pixels × 0.75, rounded), or 0. */

@@ -2,7 +2,7 @@
 // No editor here, so the core's tests and the start-up can use them without a page.
 import type { DocData } from '../core/state';
 import type { ToolData } from '../core/tools';
-import { plain } from '../core/items';
+import { plainStart } from '../core/items';
 import { DOC_RULES } from './rules';
 
 /** The "Lihat contoh" document: a plan for a neighbourhood social day. */
@@ -34,7 +34,7 @@ function sampleDoc(): DocData {
 export const DOC_DATA: ToolData<'doc'> = {
   rules: DOC_RULES,
   blank: () => ({ title: '', html: '<p><br></p>' }),
-  isBlank: (d: DocData) => !plain(d.html) && !/<(img|table|hr)[\s/>]/i.test(String(d.html ?? '')),
-  title: (d: DocData) => plain(d.html),
+  isBlank: (d: DocData) => !plainStart(d.html, 1) && !/<(img|table|hr)[\s/>]/i.test(String(d.html ?? '')),
+  title: (d: DocData) => plainStart(d.html, 60),
   sample: sampleDoc,
 };

@@ -4,16 +4,21 @@ import { dialog, menu, toast, h, type Anchor } from '../core/ui';
 import { esc } from '../core/util';
 import { persistSoon } from '../core/persist';
 import { S } from '../core/state';
-import { ED, dps, pageRange, restoreSel, ex, insertHTML, applyDocPage, pageText, keepSel, backTo } from './editor';
+import { ED, dps, pageRange, restoreSel, ex, insertHTML, applyDocPage, pageText, keepSel, backTo, selectRange, updDocTb } from './editor';
 import { insertText } from './commands';
-import { PAPER_LABELS, QUICK_MARGINS, marginMM, cmText, paperMM, mmPx, type PageSetup, type PaperSize } from './paper';
+import { paperLabels, QUICK_MARGINS, marginMM, cmText, paperMM, mmPx, type PageSetup, type PaperSize } from './paper';
+import { decimalSign } from '../core/i18n';
 import { normLink, countText, fmtInt, SYMBOLS, dateForms } from './text';
 import { tableHTML, tableSize } from './table';
 
 const field = (label: string, input: HTMLElement) => h('label', { class: 'fld' }, h('span', null, label), input);
 const val = (dlg: HTMLElement, sel: string) => (dlg.querySelector(sel) as HTMLInputElement | HTMLSelectElement).value;
 
-/** "Sisipkan tautan": the address is checked by scheme; the link text always goes in as text. */
+/** A link address that is refused: what may be linked instead. */
+export const LINK_REFUSED = 'Alamat ini tidak bisa dijadikan tautan. Gunakan alamat web (https://…), email (mailto:…), telepon (tel:…) atau penanda (#…).';
+
+/** "Sisipkan tautan": the address is checked by scheme; the link text always goes in as text. A refused
+ *  address keeps the dialog open with its message, and everything typed in it. */
 export async function linkDialog(): Promise<void> {
   const r = keepSel();
   const hasSel = !!r && !r.collapsed && r.toString() !== '';
@@ -22,6 +27,7 @@ export async function linkDialog(): Promise<void> {
   const res = await dialog({
     title: 'Sisipkan tautan', ok: 'Sisipkan',
     body: [field('Alamat (URL)', url), hasSel ? null : field('Teks tautan', txt)],
+    check: () => (url.value.trim() && !normLink(url.value) ? LINK_REFUSED : null),
   });
   // Cancelled or not, the caret goes back where it was (focusing the page alone would put it at the top).
   backTo(r);
@@ -29,14 +35,16 @@ export async function linkDialog(): Promise<void> {
   insertLink(url.value, hasSel ? null : txt.value);
 }
 
-/** Makes the selection a link, or inserts a link with the given text (or the address) and a no-break space. */
-export function insertLink(address: string, text: string | null): void {
-  if (!address.trim()) return;
+/** Makes the selection a link, or inserts a link with the given text (or the address) and a no-break space.
+ *  A refused address changes nothing and says so; false then. */
+export function insertLink(address: string, text: string | null): boolean {
+  if (!address.trim()) return false;
   const href = normLink(address);
-  if (!href) return;
-  if (text === null) { ex('createLink', href); return; }
+  if (!href) { toast(LINK_REFUSED, 4500); return false; }
+  if (text === null) { ex('createLink', href); return true; }
   const shown = text.trim() ? text : href;
   insertHTML(`<a href="${esc(href)}">${esc(shown)}</a>&nbsp;`);
+  return true;
 }
 
 /** "Pengaturan halaman…": paper, orientation, quick margins and four margin boxes in cm. */
@@ -44,16 +52,17 @@ export async function pageSetupDialog(): Promise<void> {
   const keep = keepSel();
   const ps = dps();
   const opt = (v: string, label: string, on: boolean) => h('option', { value: v, selected: on }, label);
-  const sz = h('select', { class: 'psz' }, ...PAPER_LABELS.map(([v, l]) => opt(v, l, v === ps.sz)));
+  const sign = decimalSign();
+  const sz = h('select', { class: 'psz' }, ...paperLabels(sign).map(([v, l]) => opt(v, l, v === ps.sz)));
   sz.classList.add('notr');
   const or = h('select', { class: 'por' }, opt('p', 'Tegak', ps.or === 'p'), opt('l', 'Mendatar', ps.or === 'l'));
   const quick = h('select', { class: 'pquick' }, ...QUICK_MARGINS.map(([l], i) => opt(String(i), l, i === 0)));
-  const box = (cls: string, mm: number) => h('input', { type: 'text', class: cls, inputmode: 'decimal', value: cmText(mm) });
+  const box = (cls: string, mm: number) => h('input', { type: 'text', class: cls, inputmode: 'decimal', value: cmText(mm, sign) });
   const boxes = { mt: box('pmt', ps.mt), mb: box('pmb', ps.mb), ml: box('pml', ps.ml), mr: box('pmr', ps.mr) };
   quick.addEventListener('change', () => {
     const m = QUICK_MARGINS[+quick.value]?.[1];
     if (!m) return;
-    (['mt', 'mb', 'ml', 'mr'] as const).forEach((k, i) => { boxes[k].value = cmText(m[i]); });
+    (['mt', 'mb', 'ml', 'mr'] as const).forEach((k, i) => { boxes[k].value = cmText(m[i], sign); });
   });
   const res = await dialog({
     title: 'Pengaturan halaman', ok: 'Terapkan',
@@ -127,7 +136,18 @@ export async function tableDialog(): Promise<void> {
   backTo(keep);
   if (!res) return;
   const [r, c] = tableSize(rows.value, cols.value);
+  const had = new Set(ED.page?.querySelectorAll('table'));
   insertHTML(tableHTML(r, c, hd.checked));
+  // The caret goes into the new table's first cell, ready for its first heading.
+  const made = [...(ED.page?.querySelectorAll('table') ?? [])].find((t) => !had.has(t));
+  const first = made?.querySelector('th,td');
+  if (first) {
+    const range = document.createRange();
+    range.selectNodeContents(first);
+    range.collapse(true);
+    selectRange(range);
+    updDocTb();
+  }
 }
 
 /** "Sisipkan simbol": 69 characters in 10 columns, each inserted as text. */
@@ -169,7 +189,8 @@ export function wordStats(): { pages: number; words: number; chars: number; char
 export async function wordCountDialog(): Promise<void> {
   const keep = keepSel();
   const s = wordStats();
-  const row = (k: string, v: number) => `<tr><td>${esc(k)}</td><td class="num">${fmtInt(v)}</td></tr>`;
+  // The labels are counts ("Paragraf" reads "Paragraphs" here, not the style's "Paragraph").
+  const row = (k: string, v: number) => `<tr><td data-trc="jumlah">${esc(k)}</td><td class="num">${fmtInt(v)}</td></tr>`;
   await dialog({
     title: 'Hitung kata', ok: null, cancel: 'Tutup',
     body: '<table class="wc">' + row('Halaman (perkiraan)', s.pages) + row('Kata', s.words) + row('Karakter (tanpa spasi)', s.chars)

@@ -141,6 +141,9 @@ export function syncDoc(): void {
 
 let changeTimer: ReturnType<typeof setTimeout> | undefined;
 let changeFor: string | null = null;
+let titleTimer: ReturnType<typeof setTimeout> | undefined;
+/** While typing the tab title follows the text, at most every quarter second. */
+const TITLE_EVERY = 250;
 
 /** Every change of the page: the unsaved mark now; count, decorations and autosave 300 ms after the last change. */
 export function docChanged(): void {
@@ -150,6 +153,7 @@ export function docChanged(): void {
     UNSAVED.doc = true;
     DIRTY.doc = true;
     if (!was) UI.redrawTabs();
+    titleTimer ??= setTimeout(() => { titleTimer = undefined; if (S.app === 'doc' && !VIEW.home && !VIEW.notes) UI.redrawTabs(); }, TITLE_EVERY);
   }
   changeFor = CUR.doc;
   clearTimeout(changeTimer);
@@ -189,6 +193,38 @@ export function pageText(root: Node = ED.page!): string {
   };
   walk(root);
   return parts.join('');
+}
+
+/** The first `n` characters of the page's plain text as the stored title reads it (tags as spaces, the
+ *  characters `&`, `<` and `>` left out, white space collapsed), walking only as far as it needs. */
+export function pagePlainStart(root: Node, n: number): string {
+  let out = '';
+  let seen = 0;
+  const add = (t: string) => { out += t; seen += t.length; };
+  const enough = () => seen > n * 2 + 64 && out.replace(/\s+/g, ' ').trim().length > n;
+  const walk = (node: Node): boolean => {
+    for (let c = node.firstChild; c; c = c.nextSibling) {
+      if (c.nodeType === 3) {
+        const d = (c as Text).data;
+        for (let i = 0; i < d.length; i += 4096) {
+          add(d.slice(i, i + 4096).replace(/[&<>]/g, '').replace(/\u00a0/g, ' '));
+          if (enough()) return true;
+        }
+      } else if (c.nodeType === 1) {
+        add(' ');
+        if (walk(c)) return true;
+        add(' ');
+      } else if (c.nodeType === 8) add(' ');
+    }
+    return false;
+  };
+  walk(root);
+  return out.replace(/\s+/g, ' ').trim().slice(0, n);
+}
+
+/** The title the current document's content gives, read from the page while it is typed in. */
+export function liveTitle(): string {
+  return ED.page ? pagePlainStart(ED.page, 60) : '';
 }
 
 /** The status line's left part: words and characters. */

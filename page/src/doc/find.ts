@@ -59,17 +59,20 @@ export const escapeRe = (s: string): string => s.replace(/[.*+?^${}()|[\]\\]/g, 
 
 /**
  * Replaces every match inside each text node (a match split across nodes is left alone) with the literal
- * replacement text; returns the number of replacements.
+ * replacement text; returns the number of replacements. `changed` hears of every node changed, with its
+ * text from before, so the change can be taken back.
  */
-export function replaceAll(root: Node, query: string, repl: string, matchCase: boolean): number {
+export function replaceAll(root: Node, query: string, repl: string, matchCase: boolean, changed?: (n: Text, before: string) => void): number {
   if (!query) return 0;
   const re = new RegExp(escapeRe(query), matchCase ? 'g' : 'gi');
   let count = 0;
   for (const n of textIndex(root).nodes) {
     if (!re.test(n.data)) continue;
     re.lastIndex = 0;
+    const before = n.data;
     // A function result is never scanned for "$&" and the like, so the replacement stays literal.
     n.data = n.data.replace(re, () => { count++; return repl; });
+    changed?.(n, before);
   }
   return count;
 }

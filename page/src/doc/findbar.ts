@@ -1,7 +1,8 @@
 // The find-and-replace bar of the document.
 
 import { h, toast } from '../core/ui';
-import { ED, pageRange, selectRange, docChanged, restoreSel, saveSel } from './editor';
+import { ED, pageRange, selectRange, docChanged, restoreSel, saveSel, pageHTML } from './editor';
+import { recordTextStep } from './history';
 import { textIndex, findIn, locate, offsetOf, replaceAll, foldCase } from './find';
 
 const F = {
@@ -11,16 +12,45 @@ const F = {
   mc: null as HTMLInputElement | null,
 };
 
-/** Builds the (hidden) bar. */
-export function buildFindBar(): HTMLElement {
-  F.q = h('input', { type: 'text', class: 'fq', placeholder: 'Cari…', 'aria-label': 'Cari…' });
-  F.r = h('input', { type: 'text', class: 'fr', placeholder: 'Ganti dengan…', 'aria-label': 'Ganti dengan…' });
-  F.mc = h('input', { type: 'checkbox', class: 'fmc' });
-  F.q.addEventListener('keydown', (e) => {
+function queryField(): HTMLInputElement {
+  const q = h('input', { type: 'text', class: 'fq', placeholder: 'Cari…', 'aria-label': 'Cari…' });
+  q.addEventListener('keydown', (e) => {
     if (e.key === 'Enter') { e.preventDefault(); findNext(); }
     else if (e.key === 'Escape') { e.preventDefault(); closeFind(); }
   });
-  F.r.addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); closeFind(); } });
+  q.addEventListener('input', () => { typed = true; });
+  return q;
+}
+
+function replaceField(): HTMLInputElement {
+  const r = h('input', { type: 'text', class: 'fr', placeholder: 'Ganti dengan…', 'aria-label': 'Ganti dengan…' });
+  r.addEventListener('keydown', (e) => { if (e.key === 'Escape') { e.preventDefault(); closeFind(); } });
+  r.addEventListener('input', () => { typed = true; });
+  return r;
+}
+
+// Typing in the bar's fields goes onto the web view's one undo history, above the page's own steps,
+// so Ctrl+Z on the paper would first take back letters typed in the bar. Fresh fields (same texts)
+// take those steps with them when the keyboard goes back to the paper.
+let typed = false;
+function freshFields(): void {
+  if (!typed || !F.q || !F.r) return;
+  typed = false;
+  const q = queryField(), r = replaceField();
+  q.value = F.q.value;
+  r.value = F.r.value;
+  F.q.replaceWith(q);
+  F.r.replaceWith(r);
+  F.q = q;
+  F.r = r;
+}
+
+/** Builds the (hidden) bar. */
+export function buildFindBar(): HTMLElement {
+  F.q = queryField();
+  F.r = replaceField();
+  F.mc = h('input', { type: 'checkbox', class: 'fmc' });
+  document.addEventListener('focusin', (e) => { if (ED.page && ED.page.contains(e.target as Node)) freshFields(); });
   const btn = (label: string, fn: () => void, cls = '') =>
     h('button', { type: 'button', class: 'btn sm ' + cls, onclick: fn }, label);
   F.bar = h('div', { class: 'dfind', hidden: true },
@@ -86,12 +116,16 @@ export function replaceOne(): void {
   findNext();
 }
 
-/** Replaces every match inside single text nodes, literally; reports the count. */
+/** Replaces every match inside single text nodes, literally; reports the count. The whole
+ *  replacement is one undo step (Ctrl+Z), and the history before it stays. */
 export function replaceEvery(): void {
   const page = ED.page, q = F.q?.value || '';
   if (!page || !q) return;
-  const n = replaceAll(page, q, F.r?.value || '', matchCase());
+  const before = pageHTML();
+  const changes: Array<[Text, string]> = [];
+  const n = replaceAll(page, q, F.r?.value || '', matchCase(), (node, was) => changes.push([node, was]));
   if (!n) { toast('Tidak ditemukan'); return; }
+  recordTextStep(changes, before);
   docChanged();
   toast(n + ' kali diganti');
 }

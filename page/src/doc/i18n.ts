@@ -1,6 +1,8 @@
 // Interface texts of the document tool in English and Malay: [Indonesian, English, Malay].
 // Paper names, the decoration check box and the missing-headings toast stay Indonesian in every language.
 
+import { ctx } from '../core/i18n/table';
+
 export const ROWS: readonly (readonly [string, string, string])[] = [
   // messages
   ['Letakkan kursor di paragraf dulu', 'Place the cursor in a paragraph first', 'Letakkan kursor dalam perenggan dahulu'],
@@ -27,6 +29,10 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['Sisipkan tautan', 'Insert link', 'Sisip pautan'],
   ['Alamat (URL)', 'Address (URL)', 'Alamat (URL)'],
   ['Teks tautan', 'Link text', 'Teks pautan'],
+  ['https://contoh.co.id', 'https://example.com', 'https://contoh.com.my'],
+  ['Alamat ini tidak bisa dijadikan tautan. Gunakan alamat web (https://…), email (mailto:…), telepon (tel:…) atau penanda (#…).',
+    'This address cannot become a link. Use a web address (https://…), an email address (mailto:…), a phone number (tel:…) or a bookmark (#…).',
+    'Alamat ini tidak boleh dijadikan pautan. Gunakan alamat web (https://…), e-mel (mailto:…), telefon (tel:…) atau penanda (#…).'],
   ['Sisipkan simbol', 'Insert symbol', 'Sisip simbol'],
   ['Pengaturan halaman', 'Page setup', 'Tetapan halaman'],
   ['Pengaturan halaman…', 'Page setup…', 'Tetapan halaman…'],
@@ -40,10 +46,10 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['Kiri (cm)', 'Left (cm)', 'Kiri (cm)'],
   ['Kanan (cm)', 'Right (cm)', 'Kanan (cm)'],
   ['— pilih —', '— choose —', '— pilih —'],
-  ['Normal (2,5 / 2,2 cm)', 'Normal (2.5 / 2.2 cm)', 'Biasa (2,5 / 2,2 cm)'],
+  ['Normal (2,5 / 2,2 cm)', 'Normal (2.5 / 2.2 cm)', 'Biasa (2.5 / 2.2 cm)'],
   ['Surat dinas (atas 3, kiri 4, kanan 3, bawah 3 cm)', 'Official letter (top 3, left 4, right 3, bottom 3 cm)', 'Surat rasmi (atas 3, kiri 4, kanan 3, bawah 3 cm)'],
   ['Skripsi (4-3-4-3 cm)', 'Thesis (4-3-4-3 cm)', 'Tesis (4-3-4-3 cm)'],
-  ['Sempit (1,27 cm)', 'Narrow (1.27 cm)', 'Sempit (1,27 cm)'],
+  ['Sempit (1,27 cm)', 'Narrow (1.27 cm)', 'Sempit (1.27 cm)'],
   ['Lebar (5 cm kiri-kanan)', 'Wide (5 cm left and right)', 'Lebar (5 cm kiri-kanan)'],
   ['Header, footer & nomor halaman', 'Header, footer & page numbers', 'Pengepala, pengaki & nombor halaman'],
   ['Header, footer & nomor halaman…', 'Header, footer & page numbers…', 'Pengepala, pengaki & nombor halaman…'],
@@ -70,6 +76,7 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['Karakter (tanpa spasi)', 'Characters (no spaces)', 'Aksara (tanpa ruang)'],
   ['Karakter (dengan spasi)', 'Characters (with spaces)', 'Aksara (dengan ruang)'],
   ['Paragraf', 'Paragraph', 'Perenggan'],
+  [ctx('jumlah', 'Paragraf'), 'Paragraphs', 'Perenggan'],
   ['Kata di bagian yang dipilih', 'Words in the selection', 'Perkataan dalam pilihan'],
   ['Sisipkan tabel', 'Insert table', 'Sisip jadual'],
   ['Baris', 'Rows', 'Baris'],
@@ -151,6 +158,14 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['Teks ⇥', 'Text ⇥', 'Teks ⇥'],
   ['⇤ Teks', '⇤ Text', '⇤ Teks'],
   ['Bingkai', 'Border', 'Bingkai'],
+  ['Lebar gambar', 'Picture width', 'Lebar gambar'],
+  ['Gambar di kiri, tanpa teks di sampingnya', 'Picture on the left, no text beside it', 'Gambar di kiri, tanpa teks di sebelahnya'],
+  ['Gambar di tengah, tanpa teks di sampingnya', 'Picture in the centre, no text beside it', 'Gambar di tengah, tanpa teks di sebelahnya'],
+  ['Gambar di kanan, tanpa teks di sampingnya', 'Picture on the right, no text beside it', 'Gambar di kanan, tanpa teks di sebelahnya'],
+  ['Gambar di kiri, teks mengalir di kanannya', 'Picture on the left, text flowing on its right', 'Gambar di kiri, teks mengalir di kanannya'],
+  ['Gambar di kanan, teks mengalir di kirinya', 'Picture on the right, text flowing on its left', 'Gambar di kanan, teks mengalir di kirinya'],
+  ['Bingkai garis tipis di sekeliling gambar', 'Thin border around the picture', 'Bingkai garis nipis di sekeliling gambar'],
+  ['Hapus gambar', 'Delete picture', 'Padam gambar'],
   // menu bar
   ['Berkas', 'File', 'Fail'],
   ['Edit', 'Edit', 'Sunting'],
@@ -181,7 +196,7 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['huruf kecil semua', 'lowercase', 'huruf kecil semua'],
   ['Huruf Awal Tiap Kata', 'Capitalize Each Word', 'Huruf Besar Setiap Perkataan'],
   ['Huruf awal kalimat', 'Sentence case', 'Huruf besar awal ayat'],
-  ['Inden baris pertama (1,27 cm)', 'First-line indent (1.27 cm)', 'Inden baris pertama (1,27 cm)'],
+  ['Inden baris pertama (1,27 cm)', 'First-line indent (1.27 cm)', 'Inden baris pertama (1.27 cm)'],
   ['Penomoran 1. 2. 3.', 'Numbering 1. 2. 3.', 'Penomboran 1. 2. 3.'],
   ['Penomoran a. b. c.', 'Numbering a. b. c.', 'Penomboran a. b. c.'],
   ['Penomoran A. B. C.', 'Numbering A. B. C.', 'Penomboran A. B. C.'],

@@ -8,7 +8,7 @@ import { ROWS } from './i18n';
 import { DOC_DATA } from './data';
 import { IO_ROWS } from './io/i18n';
 import { DOC_FORMATS } from './io/formats';
-import { applyDoc, syncDoc, ED, updDocTb } from './editor';
+import { applyDoc, syncDoc, ED, updDocTb, liveTitle } from './editor';
 import { mountDoc, showDocStatus } from './view';
 import type { DocData } from '../core/state';
 
@@ -40,6 +40,7 @@ export function registerDoc(): void {
     },
     sync: syncDoc,
     commit: syncDoc,
+    liveTitle,
     focus() { ED.page?.focus(); },
     render() {
       mountDoc();

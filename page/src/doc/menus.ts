@@ -13,6 +13,8 @@ import { pageSetupDialog, headerFooterDialog, symbolDialog, dateMenu, wordCountD
 import { openFind } from './findbar';
 import { tblMenuItems } from './tableui';
 import { ZOOMS } from './toolbar';
+import { lspText } from './text';
+import { decimalSign } from '../core/i18n';
 
 /** Save formats shown under "Simpan sebagai"; "PDF" goes through printing. */
 const PDF: MenuEntry = { label: 'Simpan sebagai PDF', hint: 'lewat Cetak', fn: () => KEYHOOKS.print?.() };
@@ -47,8 +49,8 @@ export function docMenus(): BarMenu[] {
       item('Kembali ke Beranda', () => frame().home.click()),
     ] },
     { label: 'Edit', items: () => [
-      item('Urungkan', () => ex('undo'), 'Ctrl+Z'),
-      item('Ulangi', () => ex('redo'), 'Ctrl+Y'),
+      item('Urungkan', () => runAct('undo'), 'Ctrl+Z'),
+      item('Ulangi', () => runAct('redo'), 'Ctrl+Y'),
       '-',
       item('Potong', () => ex('cut'), 'Ctrl+X'),
       item('Salin', () => ex('copy'), 'Ctrl+C'),
@@ -90,7 +92,7 @@ export function docMenus(): BarMenu[] {
       '-',
       ...CASE_MENU.map(([m, l]) => item(l, () => caseChange(m))),
       '-',
-      ...[1, 1.15, 1.5, 2].map((f) => item('Spasi baris ' + String(f).replace('.', ','), () => lineSpacing(f))),
+      ...[1, 1.15, 1.5, 2].map((f) => item(lspText(f, decimalSign()), () => lineSpacing(f))),
       item('Tanpa jarak antar paragraf', () => paraSpacing(true)),
       item('Jarak antar paragraf normal', () => paraSpacing(false)),
       item('Inden baris pertama (1,27 cm)', firstIndent),

@@ -49,14 +49,17 @@ export function paperMM(ps: Pick<PageSetup, 'sz' | 'or'>): [number, number] {
 /** Millimetres to CSS pixels (96 per inch). */
 export const mmPx = (mm: number): number => (mm * 96) / 25.4;
 
-/** Paper names of the page-setup list; they stay Indonesian in every language. */
-export const PAPER_LABELS: readonly [PaperSize, string][] = [
-  ['A4', 'A4 (21 × 29,7 cm)'],
-  ['F4', 'F4 / Folio (21,5 × 33 cm)'],
-  ['Letter', 'Letter'],
-  ['Legal', 'Legal'],
-  ['A5', 'A5'],
-];
+/** Paper names of the page-setup list; they stay Indonesian in every language, their numbers written
+ *  with the interface language's decimal sign. */
+export function paperLabels(sign: ',' | '.' = ','): [PaperSize, string][] {
+  return [
+    ['A4', `A4 (21 × 29${sign}7 cm)`],
+    ['F4', `F4 / Folio (21${sign}5 × 33 cm)`],
+    ['Letter', 'Letter'],
+    ['Legal', 'Legal'],
+    ['A5', 'A5'],
+  ];
+}
 
 /** Quick margins: label and top, bottom, left, right in mm (the first entry changes nothing). */
 export const QUICK_MARGINS: readonly [string, [number, number, number, number] | null][] = [
@@ -76,9 +79,10 @@ export function marginMM(text: string): number {
   return Math.min(80, Math.max(0, mm));
 }
 
-/** mm shown in cm with a decimal comma, at most two decimals, trailing zeros dropped ("2,54", "2,5", "3"). */
-export function cmText(mm: number): string {
-  return String(+(mm / 10).toFixed(2)).replace('.', ',');
+/** mm shown in cm with a decimal comma (or the given sign), at most two decimals, trailing zeros
+ *  dropped ("2,54", "2,5", "3"). */
+export function cmText(mm: number, sign: ',' | '.' = ','): string {
+  return String(+(mm / 10).toFixed(2)).replace('.', sign);
 }
 
 /** Page-number sample for the editor's one long page. */

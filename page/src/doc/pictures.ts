@@ -27,21 +27,26 @@ export function pickPicture(): void {
   inp.click();
 }
 
-/** Builds the picture bar and the frame with its four handles (they live in the work area, not in the page). */
-export function buildPictureTools(work: HTMLElement): void {
-  const b = (label: string, fn: (img: HTMLImageElement) => void) =>
-    h('button', { type: 'button', class: 'btn sm', onmousedown: (e: Event) => e.preventDefault(), onclick: () => { if (P.img) { fn(P.img); changed(); } } }, label);
-  P.bar = h('div', { class: 'pbar', hidden: true },
-    ...['25%', '50%', '75%', '100%'].map((w) => b(w, (i) => { i.style.width = w; i.style.height = 'auto'; })),
-    b('Kiri', (i) => place(i, '0', 'auto')), b('Tengah', (i) => place(i, 'auto', 'auto')), b('Kanan', (i) => place(i, 'auto', '0')),
-    b('Teks ⇥', (i) => float(i, 'fl')), b('⇤ Teks', (i) => float(i, 'fr')),
-    b('Bingkai', (i) => { if (i.style.border) i.style.removeProperty('border'); else i.style.border = '1px solid #555'; }),
-    h('button', { type: 'button', class: 'btn sm danger', onmousedown: (e: Event) => e.preventDefault(), onclick: () => { const i = P.img; deselect(); i?.remove(); docChanged(); } }, 'Hapus'),
+/** Builds the picture bar, docked on the toolbar while a picture is chosen (so it never covers the
+ *  text around the picture), and the frame with its four handles in the work area. */
+export function buildPictureTools(work: HTMLElement, tbar: HTMLElement): void {
+  const b = (label: string, tip: string, fn: (img: HTMLImageElement) => void) =>
+    h('button', { type: 'button', class: 'btn sm', title: tip, onmousedown: (e: Event) => e.preventDefault(), onclick: () => { if (P.img) { fn(P.img); changed(); } } }, label);
+  P.bar = h('div', { class: 'tg pbar', role: 'group', 'aria-label': 'Gambar', hidden: true },
+    ...['25%', '50%', '75%', '100%'].map((w) => b(w, 'Lebar gambar ' + w, (i) => { i.style.width = w; i.style.height = 'auto'; })),
+    b('Kiri', 'Gambar di kiri, tanpa teks di sampingnya', (i) => place(i, '0', 'auto')),
+    b('Tengah', 'Gambar di tengah, tanpa teks di sampingnya', (i) => place(i, 'auto', 'auto')),
+    b('Kanan', 'Gambar di kanan, tanpa teks di sampingnya', (i) => place(i, 'auto', '0')),
+    b('Teks ⇥', 'Gambar di kiri, teks mengalir di kanannya', (i) => float(i, 'fl')),
+    b('⇤ Teks', 'Gambar di kanan, teks mengalir di kirinya', (i) => float(i, 'fr')),
+    b('Bingkai', 'Bingkai garis tipis di sekeliling gambar', (i) => { if (i.style.border) i.style.removeProperty('border'); else i.style.border = '1px solid #555'; }),
+    h('button', { type: 'button', class: 'btn sm danger', title: 'Hapus gambar', onmousedown: (e: Event) => e.preventDefault(), onclick: () => { const i = P.img; deselect(); i?.remove(); docChanged(); } }, 'Hapus'),
   );
   P.frame = h('div', { class: 'pframe', hidden: true },
     ...['nw', 'ne', 'sw', 'se'].map((k) => h('span', { class: 'ph ' + k, 'data-h': k })));
   P.frame.addEventListener('pointerdown', startResize);
-  work.append(P.bar, P.frame);
+  tbar.append(P.bar);
+  work.append(P.frame);
   work.addEventListener('scroll', position, { passive: true });
   window.addEventListener('resize', position);
 }
@@ -87,16 +92,15 @@ export function deselect(): void {
 
 export const selectedPicture = (): HTMLImageElement | null => P.img;
 
-/** Places the bar 40 px above the picture and the frame around it. */
+/** Shows the picture bar and places the frame around the picture. */
 function position(): void {
   const img = P.img, work = ED.work;
   if (!img || !work || !P.bar || !P.frame) return;
   if (!img.isConnected) { deselect(); return; }
+  P.bar.hidden = false;
   const wr = work.getBoundingClientRect(), r = img.getBoundingClientRect();
   const x = r.left - wr.left + work.scrollLeft, y = r.top - wr.top + work.scrollTop;
-  P.bar.hidden = false;
   P.frame.hidden = false;
-  Object.assign(P.bar.style, { left: Math.max(0, x) + 'px', top: Math.max(0, y - 40) + 'px' });
   Object.assign(P.frame.style, { left: x + 'px', top: y + 'px', width: r.width + 'px', height: r.height + 'px' });
 }
 

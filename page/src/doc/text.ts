@@ -67,5 +67,8 @@ export function dateForms(d: Date): string[] {
   return [dm, `${DAYS[d.getDay()]}, ${dm}`, `${d.getDate()}/${d.getMonth() + 1}/${d.getFullYear()}`, `${p2(d.getHours())}.${p2(d.getMinutes())}`];
 }
 
-/** Line spacing toast: "Spasi baris 1,15". */
-export const lspText = (f: number): string => 'Spasi baris ' + String(f).replace('.', ',');
+/** A factor with the given decimal sign: 1.15 → "1,15" (Indonesian) or "1.15". */
+export const factorText = (f: number, sign: ',' | '.' = ','): string => String(f).replace('.', sign);
+
+/** Line spacing toast: "Spasi baris 1,15" (the point in languages that write it so). */
+export const lspText = (f: number, sign: ',' | '.' = ','): string => 'Spasi baris ' + factorText(f, sign);

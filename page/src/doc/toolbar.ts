@@ -3,7 +3,7 @@
 import { h, menu } from '../core/ui';
 import { ED, ex, onToolbarState, setZoom, pageRange, restoreSel, updDocTb } from './editor';
 import { runAct, COLORS } from './actions';
-import { setFontSize, sizeAtCursor, blockAtCursor } from './commands';
+import { setFontSize, sizeAtCursor, blockAtCursor, fontAtCursor } from './commands';
 import { FONTS, fontCSS, SIZES } from '../core/edit';
 import { painterOn } from './painter';
 import { cellAtCursor, TBL, CELLCOLOR, tblMenuItems, setCellPicker } from './tableui';
@@ -84,12 +84,22 @@ function colorButton(tip: string, pickTip: string, ic: string, key: 'fc' | 'hc' 
 export function buildToolbar(el: HTMLElement): void {
   const style = h('select', { class: 'tsel sty', title: 'Gaya paragraf' }, ...STYLES.map(([v, l]) => h('option', { value: v }, l)));
   style.addEventListener('change', () => { ex('formatBlock', '<' + style.value + '>'); });
-  const font = h('select', { class: 'tsel fnt', title: 'Jenis huruf' }, h('option', { value: '' }, 'Huruf'),
+  // A font or size at the cursor that the lists do not offer (from an opened file) still shows, in an
+  // entry of its own that cannot be chosen.
+  const fontOther = h('option', { class: 'notr', hidden: true, disabled: true });
+  const font = h('select', { class: 'tsel fnt', title: 'Jenis huruf' }, h('option', { value: '' }, 'Huruf'), fontOther,
     ...FONTS.map(([n]) => { const o = h('option', { value: n, class: 'notr' }, n); o.style.fontFamily = fontCSS(n); return o; }));
-  font.addEventListener('change', () => { if (font.value) ex('fontName', fontCSS(font.value)); font.value = ''; });
-  const size = h('select', { class: 'tsel siz', title: 'Ukuran huruf' }, h('option', { value: '' }, 'Ukuran'),
+  font.addEventListener('change', () => { if (font.value) ex('fontName', fontCSS(font.value)); });
+  const sizeOther = h('option', { hidden: true, disabled: true });
+  const size = h('select', { class: 'tsel siz', title: 'Ukuran huruf' }, h('option', { value: '' }, 'Ukuran'), sizeOther,
     ...SIZES.map((s) => h('option', { value: String(s) }, String(s))));
   size.addEventListener('change', () => { if (size.value) setFontSize(+size.value); });
+  const showIn = (sel: HTMLSelectElement, other: HTMLOptionElement, v: string) => {
+    const known = v === '' || [...sel.options].some((o) => o !== other && o.value === v);
+    other.hidden = known;
+    if (!known) { other.value = v; other.textContent = v; }
+    sel.value = v;
+  };
   const zoom = h('select', { class: 'tsel zm', title: 'Perbesaran' }, ...ZOOMS.map((z) => h('option', { value: String(z), selected: z === 1 }, Math.round(z * 100) + '%')));
   zoom.addEventListener('change', () => { setZoom(+zoom.value); restoreSel(); });
   const lsp = keepFocus(h('button', { type: 'button', class: 'tb', title: 'Spasi baris', ic: 'lsp', 'data-act': 'lsp' }));
@@ -122,7 +132,8 @@ export function buildToolbar(el: HTMLElement): void {
     painterBtn.classList.toggle('on', painterOn());
     style.value = blockAtCursor();
     const pt = sizeAtCursor();
-    size.value = (SIZES as readonly number[]).includes(pt) ? String(pt) : '';
+    showIn(size, sizeOther, pt > 0 ? String(pt) : '');
+    showIn(font, fontOther, fontAtCursor());
     tableGroup.hidden = !cellAtCursor();
     const z = ZOOMS.find((x) => Math.abs(x - ED.zoom) < 0.001);
     if (z !== undefined) zoom.value = String(z);

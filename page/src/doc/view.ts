@@ -6,7 +6,7 @@ import { toolAreaOf, setStatus } from '../core/layout';
 import { KEYHOOKS } from '../core/keys';
 import { cleanHTML } from '../core/sanitize';
 import { h } from '../core/ui';
-import { ED, saveSel, updDocTb, docChanged, setZoom, restoreSel, inPage, refreshCount } from './editor';
+import { ED, saveSel, updDocTb, docChanged, setZoom, restoreSel, inPage, refreshCount, ex } from './editor';
 import { runAct } from './actions';
 import { buildToolbar } from './toolbar';
 import { docMenus } from './menus';
@@ -16,6 +16,7 @@ import { cellMouseDown, tableTab, tblMenuItems, cellAtCursor } from './tableui';
 import { painterMouseUp, cancelPainter, painterOn } from './painter';
 import { lineSpacing, stepFontSize, insertText, fixPendingSize, pageBreak } from './commands';
 import { keepPastedSrc } from '../core/edit';
+import { ownRedo, ownUndo } from './history';
 
 /** Builds the tool once; later calls return at once. */
 export function mountDoc(): void {
@@ -34,7 +35,7 @@ export function mountDoc(): void {
   area.work.replaceChildren(sheet);
   const count = h('span', { class: 'dcount' });
   Object.assign(ED, { page, sheet, work: area.work, hdr, ftr, count });
-  buildPictureTools(area.work);
+  buildPictureTools(area.work, area.tbar);
   wire(page, area.work);
   KEYHOOKS.tool.doc = docKeys;
 }
@@ -83,13 +84,19 @@ function wire(page: HTMLElement, work: HTMLElement): void {
   });
   page.addEventListener('keydown', (e) => {
     if (e.key === 'Tab' && !e.ctrlKey && !e.metaKey && !e.altKey) {
-      if (tableTab(e.shiftKey)) { e.preventDefault(); return; }
+      // Tab never takes the keyboard off the paper: what is typed next must land on it.
+      e.preventDefault();
+      if (tableTab(e.shiftKey)) return;
       const r = document.getSelection()?.rangeCount ? document.getSelection()!.getRangeAt(0) : null;
       const li = r && (r.startContainer.nodeType === 1 ? r.startContainer as Element : r.startContainer.parentElement)?.closest('li');
-      if (li) return; // the web view's own behaviour in lists
-      e.preventDefault();
+      if (li && page.contains(li)) { ex(e.shiftKey ? 'outdent' : 'indent'); return; }
       if (!e.shiftKey) insertText('\u2003\u2003');
     }
+  });
+  // Undo and redo from outside the keys (the web view's own menu): the editor's own steps first.
+  page.addEventListener('beforeinput', (e) => {
+    if (!e.cancelable) return;
+    if ((e.inputType === 'historyUndo' && ownUndo()) || (e.inputType === 'historyRedo' && ownRedo())) e.preventDefault();
   });
   work.addEventListener('wheel', (e) => {
     if (!(e.ctrlKey || e.metaKey)) return;
@@ -97,7 +104,7 @@ function wire(page: HTMLElement, work: HTMLElement): void {
     setZoom(ED.zoom + (e.deltaY < 0 ? 0.1 : -0.1));
   }, { passive: false });
   work.addEventListener('mousedown', (e) => {
-    if (!(e.target as Element).closest?.('.pbar,.pframe') && !(e.target instanceof HTMLImageElement)) deselect();
+    if (!(e.target as Element).closest?.('.pframe') && !(e.target instanceof HTMLImageElement)) deselect();
   });
 }
 
@@ -140,6 +147,9 @@ export function docKeys(e: KeyboardEvent): boolean {
   if (!inPage(document.activeElement)) return false;
   if (e.key === 'Escape' && painterOn()) { cancelPainter(); return true; }
   if (!mod(e) || e.altKey) return false;
+  // The editor's own undo steps (replace-all) come before the web view's history.
+  if (k === 'z' && !e.shiftKey) return ownUndo();
+  if (k === 'y' || (k === 'z' && e.shiftKey)) return ownRedo();
   if (e.key === 'Enter') { pageBreak(); return true; }
   if (e.shiftKey) return false;
   const align: Record<string, string> = { l: 'justifyLeft', e: 'justifyCenter', r: 'justifyRight', j: 'justifyFull' };

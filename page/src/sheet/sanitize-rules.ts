@@ -6,7 +6,7 @@ import {
   CF_MAX, COLS_DEF, COLS_MAX, COLW_DEF, COLW_MAX, COLW_MIN, DV_MAX, FRZ_C_MAX, FRZ_R_MAX, FS_MAX, FS_MIN, IMGS_MAX,
   MAX_SHEETS, MERGES_MAX, MERGE_CELLS_MAX, NOTE_MAX, ROWH_DEF, ROWH_MAX, ROWH_MIN, ROWS_DEF, ROWS_MAX, SHEET_NAME_MAX,
 } from './engine/limits';
-import { newSheet, type Sheet } from './engine/model';
+import { fitRows, newSheet, type Sheet } from './engine/model';
 
 const DIGITS = /^\d+$/;
 const CELL_KEY = /^\d+,\d+$/;
@@ -114,6 +114,7 @@ export function cleanSheet(v: unknown, pos: number): Sheet {
   if (isObj(src.cells)) {
     for (const k of Object.keys(src.cells)) if (CELL_KEY.test(k)) sh.cells[k] = cellRule(src.cells[k]) as never;
   }
+  fitRows(sh);
   sh.hr = digitMap(src.hr, x => (x ? 1 : undefined)) as Record<string, 1>;
   sh.hc = digitMap(src.hc, x => (x ? 1 : undefined)) as Record<string, 1>;
   const af = src.af;

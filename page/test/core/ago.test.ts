@@ -24,4 +24,13 @@ describe('ago', () => {
     expect(longDate(new Date(2025, 0, 31).getTime())).toBe('31 Januari 2025');
     expect(longDate(new Date(2024, 7, 17).getTime())).toBe('17 Agustus 2024');
   });
+
+  it.each<['id' | 'en' | 'ms', string, string]>([
+    ['en', '5 December 2026', '17 August 2024'],
+    ['ms', '5 Disember 2026', '17 Ogos 2024'],
+  ])('in %s the date reads in that language', (lang, dec, aug) => {
+    expect(longDate(new Date(2026, 11, 5).getTime(), lang)).toBe(dec);
+    expect(longDate(new Date(2024, 7, 17).getTime(), lang)).toBe(aug);
+    expect(ago(now - 50 * 3600e3, now, lang)).toEqual({ text: '12 ' + dec.split(' ')[1] + ' 2026', date: true });
+  });
 });

@@ -2,7 +2,7 @@
 import { describe, expect, it, beforeAll, afterAll } from 'vitest';
 import { addRows, I18N, TRKEYS, buildTable, trS, tr1, type Row } from '../../src/core/i18n';
 import { useLang } from '../../src/core/i18n/lookup';
-import { mapOf } from '../../src/core/i18n/table';
+import { ctx, mapOf } from '../../src/core/i18n/table';
 
 // Rows other areas bring; added once here so the composed-text rules have keys to work with.
 const FIXTURE: Row[] = [
@@ -14,6 +14,8 @@ const FIXTURE: Row[] = [
   ['Kolom', 'Column', 'Lajur'],
   ['Berkas tidak bisa dibuka: ', 'File could not be opened: ', 'Fail tidak dapat dibuka: '],
   ['Cari…', 'Find…', 'Cari…'],
+  ['Paragraf', 'Paragraph', 'Perenggan'],
+  [ctx('jumlah', 'Paragraf'), 'Paragraphs', 'Perenggan'],
 ];
 
 beforeAll(() => { addRows(FIXTURE); useLang('en'); });
@@ -25,7 +27,7 @@ describe('trS', () => {
     ['a later row wins for a repeated key', 'Kolom', 'Column'],
     ['white space kept around the core', '  Batal \n', '  Cancel \n'],
     ['no Latin letter: unchanged', '1.234 · 5', '1.234 · 5'],
-    ['no row: stays Indonesian', 'kemarin sore', 'kemarin sore'],
+    ['no row: stays Indonesian', 'besok sore', 'besok sore'],
     ['number prefix', '3 kali diganti', '3 replaced'],
     ['number prefix with signs and percent', '+12,5% kali diganti', '+12,5% replaced'],
     ['number prefix without a known rest', '3 apel', '3 apel'],
@@ -55,6 +57,15 @@ describe('trS', () => {
     useLang('id');
     expect(trS('Simpan')).toBe('Simpan');
     useLang('en');
+  });
+});
+
+describe('context', () => {
+  it('a row for a context wins there; elsewhere, and for texts it lacks, the plain rows apply', () => {
+    expect(trS('Paragraf')).toBe('Paragraph');
+    expect(trS(' Paragraf ', 'jumlah')).toBe(' Paragraphs ');
+    expect(trS('Kolom', 'jumlah')).toBe('Column');
+    expect(TRKEYS.some((k) => k.includes('\u0004'))).toBe(false);
   });
 });
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useTools } from './tools';
-import { blankOf, isBlank, itemTitle, plain } from '../../src/core/items';
+import { blankOf, isBlank, itemTitle, plain, plainStart } from '../../src/core/items';
 import type { App } from '../../src/core/state';
 
 const doc = (html: string, title = '') => ({ title, html });
@@ -72,4 +72,18 @@ describe('itemTitle', () => {
     ['first slide text', 'deck', deck([{ els: [textEl(''), textEl('<p>Judul</p>')], notes: '' }]), 'Judul'],
     ['untitled deck', 'deck', deck([{ els: [], notes: '' }]), 'Presentasi tanpa judul'],
   ])('%s', (_n, app, data, title) => expect(itemTitle(app, data as never)).toBe(title));
+});
+
+describe('plainStart: the start of plain() without reading the whole text', () => {
+  const long = (unit: string, n: number) => unit.repeat(n);
+  it.each<[string, string]>([
+    ['short html', '<p>Surat <b>undangan</b> rapat</p>'],
+    ['a run without spaces', '<p>' + long('a', 5000) + '</p>'],
+    ['tags and entities around every cut', long('<p>ab&amp;c&nbsp;d <span style="color:red">e</span></p>', 400)],
+    ['white space runs across cuts', long('<p>  x   </p>\n\n', 600)],
+    ['an unclosed tag at the end', long('<b>kata</b> ', 300) + '<img src="x'],
+    ['leading blank blocks', long('<p><br></p>', 500) + '<h1>Judul</h1>'],
+  ])('%s', (_n, html) => {
+    for (const n of [1, 60, 300]) expect(plainStart(html, n)).toBe(plain(html).slice(0, n));
+  });
 });

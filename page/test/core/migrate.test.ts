@@ -73,11 +73,12 @@ describe('readRecent', () => {
     expect(list.map((x) => x.id)).toEqual(['k1', 'k2']);
   });
 
-  it('recomputes titles, takes at only when it is a finite number, reads at most 100', () => {
-    const list = readRecent({ recent: [item({ at: 'x' }), item({ at: 42 }), ...Array.from({ length: 120 }, (_, i) => item({ id: 'i' + i }))] }, NOW);
-    expect(list).toHaveLength(100);
-    expect(list[0]).toMatchObject({ title: 'Surat', at: NOW });
+  it('recomputes titles, takes at only when it is a finite number, reads every item and its file mark', () => {
+    const list = readRecent({ recent: [item({ at: 'x', f: 1 }), item({ at: 42, f: true }), ...Array.from({ length: 120 }, (_, i) => item({ id: 'i' + i }))] }, NOW);
+    expect(list).toHaveLength(122);
+    expect(list[0]).toMatchObject({ title: 'Surat', at: NOW, f: 1 });
     expect(list[1].at).toBe(42);
+    expect('f' in list[1]).toBe(false);
   });
 
   it('a state without a list reads as empty and is marked as the wrong shape', () => {
@@ -103,7 +104,7 @@ describe('stored data never stops the reading', () => {
     expect(r.bad).toBe(1);
   });
 
-  it('blank and malformed entries ahead of real work do not count toward the 100 read', () => {
+  it('blank and malformed entries ahead of real work are skipped', () => {
     const junk = [
       ...Array.from({ length: 100 }, (_, i) => item('j' + i, { title: 'kosong', html: '<p></p>' })),
       ...Array.from({ length: 50 }, (_, i) => item('m' + i, { nothing: i }, 'notes')),

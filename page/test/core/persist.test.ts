@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as st from '../../src/core/state';
-import { CHANGE, CUR, DIRTY, DROP, OPEN, ORIG, S, TOUCH, UNSAVED, VIEW, curIds, resetState, setRecent, type Item } from '../../src/core/state';
+import { CHANGE, CUR, DIRTY, DROP, INFILE, OPEN, ORIG, S, TOUCH, UNSAVED, VIEW, curIds, resetState, setRecent, type Item } from '../../src/core/state';
 import { setFeatures, setShell } from '../../src/core/inv';
 import { provide } from '../../src/core/hooks';
-import { markSaved, NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, deltaState, persist, persistSoon, refreshRecent, resetPersist, stateJSON, syncRecent, whenIdle } from '../../src/core/persist';
+import { markSaved, NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, SAVE_FAILED_KEEP, SAVE_FAILED_LOCAL, deltaState, hasUnsavedWork, persist, persistSoon, refreshRecent, resetPersist, stateJSON, syncRecent, whenIdle } from '../../src/core/persist';
+import { KEYHOOKS } from '../../src/core/keys';
 import { blankOf } from '../../src/core/items';
 import { KEY } from '../../src/core/store';
 import { MemStorage, fakeBridge, tick } from './fakes';
@@ -59,8 +60,8 @@ describe('syncRecent', () => {
     expect(st.RECENT.map((x) => [x.id, x.at])).toEqual([['b', 2000], ['a', 30]]);
   });
 
-  it('keeps the 25 newest plus every item open in a tab', () => {
-    setRecent(Array.from({ length: 30 }, (_, i) => item('i' + i, 1000 - i)));
+  it('keeps the 25 newest items kept in a file plus every item open in a tab', () => {
+    setRecent(Array.from({ length: 30 }, (_, i) => ({ ...item('i' + i, 1000 - i), f: 1 as const })));
     OPEN.doc = ['i29']; CUR.doc = 'i28'; S.doc = doc('i28');
     syncRecent();
     const ids = st.RECENT.map((x) => x.id);
@@ -68,6 +69,27 @@ describe('syncRecent', () => {
     expect(ids.slice(0, 25)).toEqual(Array.from({ length: 25 }, (_, i) => 'i' + i));
     expect(ids).toContain('i28');
     expect(ids).toContain('i29');
+  });
+
+  it('work never written to a file is not dropped: past 200 the page asks, oldest first', () => {
+    const asked: Item[][] = [];
+    provide({ listFull: (over) => asked.push(over) });
+    setRecent(Array.from({ length: 203 }, (_, i) => item('u' + i, 5000 - i)));
+    syncRecent();
+    expect(st.RECENT).toHaveLength(203);
+    expect(asked.map((o) => o.map((x) => x.id))).toEqual([['u202', 'u201', 'u200']]);
+  });
+
+  it('the file mark follows the current item: kept while clean, gone with the first change', () => {
+    CUR.doc = 'd1'; S.doc = doc('x'); INFILE.doc = true;
+    syncRecent();
+    expect(st.RECENT[0].f).toBe(1);
+    UNSAVED.doc = true;
+    syncRecent();
+    expect('f' in st.RECENT[0]).toBe(false);
+    markSaved('docx');
+    syncRecent();
+    expect(st.RECENT[0].f).toBe(1);
   });
 
   it('the full form holds schema, front tool and the list', () => {
@@ -113,12 +135,32 @@ describe('persist', () => {
     expect(mem.m.size).toBe(0);
   });
 
-  it('a failing write shows the status every time and the toast once', async () => {
+  it.each<[string, boolean, boolean, string]>([
+    ['browser mode, with a save flow', false, true, SAVE_FAILED_LOCAL],
+    ['shell mode, with a save flow', true, true, SAVE_FAILED],
+    ['no save flow yet: only the open page holds the changes', false, false, SAVE_FAILED_KEEP],
+  ])('a failing write shows the status every time and, once, what still works: %s', async (_n, shell, saveAs, text) => {
+    if (shell) setShell(fakeBridge({ state_save: () => { throw new Error('Disk penuh'); } }).bridge);
+    else mem.failWrites = true;
+    const before = KEYHOOKS.saveAs;
+    KEYHOOKS.saveAs = saveAs ? () => {} : undefined;
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    try {
+      await persist();
+      await persist();
+    } finally { KEYHOOKS.saveAs = before; }
+    expect(status).toEqual([NOT_SAVED, NOT_SAVED]);
+    expect(toasts).toEqual([[text, 8000]]);
+  });
+
+  it('after a failed write leaving the page is questioned until a write succeeds', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
     mem.failWrites = true;
     await persist();
+    expect(hasUnsavedWork()).toBe(true);
+    mem.failWrites = false;
     await persist();
-    expect(status).toEqual([NOT_SAVED, NOT_SAVED]);
-    expect(toasts).toEqual([[SAVE_FAILED, 4500]]);
+    expect(hasUnsavedWork()).toBe(false);
   });
 
   it('one write at a time: calls during a write share it and cause exactly one more write', async () => {

@@ -130,6 +130,25 @@ describe('cleanHTML', () => {
     for (const t of ['b', 'i', 'u', 's', 'sub', 'sup', 'blockquote', 'pre', 'hr', 'li']) expect(d.querySelector(t), t).not.toBeNull();
   });
 
+  it.each<[string, string, string[]]>([
+    // name, style attribute, properties that stay (none: the attribute goes)
+    ['fixed position over the window', 'position: fixed; top: 0; z-index: 99999; color: red', ['top', 'z-index', 'color']],
+    ['fixed in another case', 'POSITION:FIXED', []],
+    ['relative position stays', 'position: relative; top: 2px', ['position', 'top']],
+    ['remote picture in url()', 'background-image: url("https://x.test/t.png"); color: red', ['color']],
+    ['remote address through a custom property', '--k: url(//x.test/a.png); color: blue', ['color']],
+    ['image-set with a bare address', 'background-image: image-set("https://x.test/a.png" 1x)', []],
+    ['picture data URL stays', `background-image: url("${PNG}")`, ['background-image']],
+  ])('style: %s', (_n, style, kept) => {
+    const out = cleanHTML(`<div style='${style}'>x</div>`);
+    const div = new DOMParser().parseFromString(out, 'text/html').querySelector('div')!;
+    const text = div.getAttribute('style') ?? '';
+    expect(text).not.toMatch(/fixed|x\.test/i);
+    expect(Array.from(div.style)).toEqual(expect.arrayContaining(kept));
+    if (!kept.length) expect(div.hasAttribute('style')).toBe(false);
+    expect(cleanHTML(out)).toBe(out);
+  });
+
   it('removes dangerous elements with their content, keeps the text of unknown harmless ones', () => {
     expect(cleanHTML('<p>a</p><form><p>isi formulir</p></form><p>b</p>')).toBe('<p>a</p><p>b</p>');
     expect(cleanHTML('<p>a<script>x</script><style>y</style>b</p>')).toBe('<p>ab</p>');

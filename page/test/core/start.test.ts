@@ -88,7 +88,7 @@ describe('loading the stored state (shell mode)', () => {
 
 describe('start-up', () => {
   const shell = (over: Record<string, Handler> = {}, label = 'main') => {
-    const fb = fakeBridge({ app_info: () => ({ ...(contractReply('app_info') as object), features: ['multiwin', 'notes', 'opendoc'] }), state_load: () => V3, bundle_ok: () => null, state_save: () => null, ...over }, label);
+    const fb = fakeBridge({ app_info: () => ({ ...(contractReply('app_info') as object), features: ['multiwin', 'notes', 'opendoc'] }), state_load: () => V3, bundle_ok: () => false, state_save: () => null, ...over }, label);
     setShell(fb.bridge);
     return fb;
   };

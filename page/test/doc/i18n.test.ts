@@ -28,6 +28,6 @@ describe('document texts in three languages', () => {
     useLang('id');
     addRows(ROWS);
     useLang(l);
-    expect(['Baris', 'Kolom', 'Baris pertama sebagai judul'].map(trS)).toEqual(want);
+    expect(['Baris', 'Kolom', 'Baris pertama sebagai judul'].map((t) => trS(t))).toEqual(want);
   });
 });

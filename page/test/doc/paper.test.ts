@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest';
-import { DPAPER, DPS0, dpsOf, paperMM, marginMM, cmText, previewLines, previewAlign, decoKey, decoCSS } from '../../src/doc/paper';
+import { DPAPER, DPS0, dpsOf, paperMM, marginMM, cmText, paperLabels, previewLines, previewAlign, decoKey, decoCSS } from '../../src/doc/paper';
 
 describe('paper sizes and page setup', () => {
   it('swaps width and height for landscape', () => {
@@ -16,6 +16,11 @@ describe('paper sizes and page setup', () => {
     ['2,54', 25.4], ['2.54', 25.4], ['abc', 0], ['', 0], ['9', 80], ['-1', 0], ['1,27', 12.7], [' 3 ', 30], ['2,555', 25.6],
   ])('margin box %j → %s mm', (t, mm) => expect(marginMM(t)).toBe(mm));
   it.each([[25.4, '2,54'], [25, '2,5'], [30, '3'], [12.7, '1,27'], [0, '0']])('%s mm shows as %j cm', (mm, t) => expect(cmText(mm)).toBe(t));
+  it('in English and Malay the boxes and paper names use the decimal point', () => {
+    expect(cmText(25.4, '.')).toBe('2.54');
+    expect(paperLabels('.').slice(0, 2).map(([, l]) => l)).toEqual(['A4 (21 × 29.7 cm)', 'F4 / Folio (21.5 × 33 cm)']);
+    expect(paperLabels()[0][1]).toBe('A4 (21 × 29,7 cm)');
+  });
 });
 
 describe('header and footer preview', () => {

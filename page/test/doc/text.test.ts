@@ -58,7 +58,10 @@ describe('small tables', () => {
   it('gives the four date forms', () => {
     expect(dateForms(new Date(2026, 11, 5, 14, 30))).toEqual(['5 Desember 2026', 'Sabtu, 5 Desember 2026', '5/12/2026', '14.30']);
   });
-  it('writes line spacing with a decimal comma', () => expect(lspText(1.15)).toBe('Spasi baris 1,15'));
+  it('writes line spacing with a decimal comma, or the point where the language writes one', () => {
+    expect(lspText(1.15)).toBe('Spasi baris 1,15');
+    expect(lspText(2.5, '.')).toBe('Spasi baris 2.5');
+  });
   it('gives every font a stack ending in a generic family, and quotes names safely', () => {
     expect(new Set(FONTS.map(([n]) => n)).size).toBe(FONTS.length);
     for (const [name] of FONTS) expect(fontCSS(name), name).toMatch(new RegExp(`^"${name}", (.+, )?(serif|sans-serif|monospace|cursive)$`));

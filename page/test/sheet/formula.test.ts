@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { ERR, RangeV } from '../../src/sheet/engine/types';
-import { Calc, calcFor, cellVal, resetMemo } from '../../src/sheet/engine/evaluator';
+import { Calc, calcFor, cellVal } from '../../src/sheet/engine/evaluator';
 import { setWb } from '../../src/sheet/engine/model';
 import { registerFunctions } from '../../src/sheet/engine/fnapi';
 import { clearParseCache, parseCacheSize, parseF, PARSE_CACHE_MAX } from '../../src/sheet/engine/parser';
@@ -40,6 +40,9 @@ describe('error values', () => {
   test('text longer than 32767 characters is #VALUE!', () => {
     expect(calc('=A1&A1', { A1: 'x'.repeat(20000) })).toBe(ERR.VALUE);
     expect(show(calc('=A1&A1', { A1: 'x'.repeat(16000) })).length).toBe(32000);
+    expect(calc('=A1', { A1: 'x'.repeat(40000) })).toBe(ERR.VALUE);
+    expect(calc('="' + 'x'.repeat(40000) + '"')).toBe(ERR.VALUE);
+    expect(new Calc(makeWb({ S: { A1: 'x'.repeat(40000) } })).evalText('A1', 0)).toBe(ERR.VALUE);
   });
 });
 
@@ -204,29 +207,39 @@ describe('parse cache', () => {
     const wb = makeWb({ S: { A1: '=1+1' } });
     const c = new Calc(wb);
     expect(c.cellVal(0, 0, 0)).toBe(2);
-    wb.sheets[0].cells['0,0'].v = '=2+2';
-    c.newPass();
+    const cell = wb.sheets[0].cells['0,0'];
+    cell.v = '=2+2';
+    c.setCell(0, 0, 0, cell);
     expect(c.cellVal(0, 0, 0)).toBe(4);
   });
 
-  test('the memo holds values within a pass; volatile functions change only between passes', () => {
-    const wb = makeWb({ S: { A1: '=RAND()', A2: '=A1=A1' } });
+  test('values are kept between reads; volatile functions change only at a recalculation', () => {
+    const wb = makeWb({ S: { A1: '=RAND()', A2: '=A1=A1', A3: '=A1*0+1', B1: '=RAND()' } });
     const c = new Calc(wb);
     const v = c.cellVal(0, 0, 0);
     expect(c.cellVal(0, 0, 0)).toBe(v);
+    expect(c.cellVal(0, 1, 0)).toBe(true);
+    expect(c.cellVal(0, 2, 0)).toBe(1);
+    const w = c.cellVal(0, 0, 1);
+    for (let i = 0; i < 5; i++) expect([c.cellVal(0, 0, 0), c.cellVal(0, 0, 1)]).toEqual([v, w]);
+    const seen = new Set<unknown>();
+    for (let i = 0; i < 5; i++) { c.recalc(); seen.add(c.cellVal(0, 0, 0)); }
+    expect(seen.size).toBeGreaterThan(1);
     expect(c.cellVal(0, 1, 0)).toBe(true);
   });
 });
 
 describe('the sheet tool evaluator', () => {
-  test('values stay until the memo is reset; a new workbook gets a new evaluator', () => {
+  test('writes go through the setter; a change made around it shows after reload; a new workbook gets a new evaluator', () => {
     const wb = makeWb({ S: { A1: '2', B1: '=A1*10' } });
     setWb(wb);
     expect(cellVal(0, 0, 1)).toBe(20);
-    wb.sheets[0].cells['0,0'].v = '3';
-    expect(cellVal(0, 0, 1)).toBe(20);
-    resetMemo();
+    calcFor(wb).setCell(0, 0, 0, { v: '3' });
     expect(cellVal(0, 0, 1)).toBe(30);
+    wb.sheets[0].cells['0,0'].v = '4';
+    expect(cellVal(0, 0, 1)).toBe(30);
+    calcFor(wb).reload();
+    expect(cellVal(0, 0, 1)).toBe(40);
     const other = makeWb({ S: { B1: '=1' } });
     expect(calcFor(other)).not.toBe(calcFor(wb));
     setWb(null);

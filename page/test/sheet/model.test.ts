@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
+import { Calc } from '../../src/sheet/engine/evaluator';
 import {
-  COLI, COLN, blankWb, cur, defaultSheet, isBlankWb, newSheet, nextSheetName, relangSheets, renameSheet,
+  COLI, COLN, blankWb, cur, defaultSheet, fitRows, isBlankWb, newSheet, nextSheetName, relangSheets, renameSheet,
   setSheetLang, setWb, sheetIdx, shName, wbLabel, type Workbook,
 } from '../../src/sheet/engine/model';
 import { makeWb } from './wb';
@@ -93,5 +94,31 @@ describe('language switch renames program-made sheet names', () => {
     expect(shName(2)).toBe('Sheet2');
     setSheetLang('xx');
     expect(shName(2)).toBe('Lembar2');
+  });
+});
+
+describe('the row count of a loaded sheet covers its cells', () => {
+  test('a cell below the stored row count reads alike through a reference and through ranges', () => {
+    const sh = newSheet('S');
+    sh.cells['1499,0'] = { v: '5' };
+    const fs = ['=A1500', '=SUM(A1:A2000)', '=SUM(A:A)', '=COUNTIF(A:A;5)'];
+    fs.forEach((v, r) => { sh.cells[r + ',1'] = { v }; });
+    fitRows(sh);
+    expect(sh.rows).toBe(1500);
+    const c = new Calc({ title: '', sheets: [sh], active: 0 });
+    expect(fs.map((_, r) => c.cellVal(0, r, 1))).toEqual([5, 5, 5, 1]);
+  });
+
+  test('records at or past the model\'s last row are dropped; a sheet already big enough keeps its rows', () => {
+    const sh = newSheet('S');
+    sh.rows = 5000;
+    Object.assign(sh.cells, { '10,0': { v: '1' }, '99999,0': { v: '2' }, '100000,0': { v: '3' }, '250000,3': { v: '4' } });
+    fitRows(sh);
+    expect([sh.rows, Object.keys(sh.cells).sort()]).toEqual([100000, ['10,0', '99999,0']]);
+    const small = newSheet('T');
+    small.rows = 5000;
+    small.cells['10,0'] = { v: '1' };
+    fitRows(small);
+    expect(small.rows).toBe(5000);
   });
 });

@@ -99,6 +99,11 @@ describe('sheet cleaning', () => {
     expect(cleanSheet({ name: 'Kas', dn: 1 }, 0).dn).toBeUndefined();
   });
 
+  test('the row count covers every cell kept; cells past the last model row are dropped', () => {
+    const sh = cleanSheet({ rows: 1000, cells: { '1499,0': { v: '5' }, '250000,1': { v: 'x' } } }, 0);
+    expect([sh.rows, Object.keys(sh.cells)]).toEqual([1500, ['1499,0']]);
+  });
+
   test('a cleaned default sheet equals a new sheet', () => {
     expect(cleanSheet({ name: 'A' }, 0)).toEqual(newSheet('A'));
   });

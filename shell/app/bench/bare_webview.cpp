@@ -1,5 +1,5 @@
 // The baseline for the start-up benchmark: a bare GTK window with a WebKitGTK view
-// loading a blank page. Prints the wall-clock time of its first painted frame and exits.
+// loading a small page. Prints the wall-clock time at which the load finished and exits.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -8,20 +8,12 @@
 
 namespace {
 
-void on_painted(GObject* view, GAsyncResult* res, gpointer) {
-  if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), res, nullptr)) g_object_unref(v);
+void on_load(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
   auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::printf("first-paint-ns %lld\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  std::printf("load-ns %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
   std::fflush(stdout);
   gtk_main_quit();
-}
-
-void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  webkit_web_view_evaluate_javascript(
-      view, "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))", -1, nullptr,
-      nullptr, nullptr, on_painted, nullptr);
 }
 
 }  // namespace
@@ -33,7 +25,8 @@ int main(int argc, char** argv) {
   GtkWidget* view = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<!doctype html><title>blank</title>", nullptr);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view),
+                            "<!doctype html><title>Tulima</title><p>Membuka Tulima…</p>", nullptr);
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

@@ -1,5 +1,8 @@
 #include "platform/gtk/gtk_platform.hpp"
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -37,20 +40,36 @@ std::string js_string(const std::string& s) {
   return nlohmann::json(s).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
-bool is_inline_frame_uri(const char* uri) {
-  return std::strcmp(uri, "about:blank") == 0 || std::strcmp(uri, "about:srcdoc") == 0;
-}
+// A GLib callback that owns its function: run once, freed once.
+struct Once {
+  static gboolean run(gpointer p) {
+    (*static_cast<std::function<void()>*>(p))();
+    return G_SOURCE_REMOVE;
+  }
+  static void free(gpointer p) { delete static_cast<std::function<void()>*>(p); }
+};
 
 // ---- view signals ----
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // WebKit's default
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // A page of ours in a frame would reach its parent's bridge. WebKitGTK does not apply
+    // frame-ancestors or X-Frame-Options to a custom scheme, so frames are refused here:
+    // only the window's own document is ever shown.
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    std::fprintf(stderr, "tulima: frame of %s refused\n", uri ? uri : "");
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   auto* nav = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(nav));
   if (!uri) uri = "";
-  // Our origin, and the empty documents of inline frames (they get no bridge: the
-  // script is injected into the top frame of our origin only).
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && (is_our_uri(uri) || is_inline_frame_uri(uri))) {
+  // Only our origin. WebKitGTK reports a frame's navigation exactly like the window's
+  // (no frame is named), so about:blank and about:srcdoc are refused for both: in the
+  // window they would blank the page and drop its bridge, and our pages allow no frames.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_our_uri(uri)) {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
@@ -59,6 +78,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (webkit_navigation_action_get_navigation_type(nav) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
       webkit_navigation_action_is_user_gesture(nav))
     open_external_url(uri);
+  else
+    std::fprintf(stderr, "tulima: navigation to %s refused\n", uri);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -76,20 +97,21 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 // WebDriver ends a session by closing the view; the window goes with it.
 void on_view_close(WebKitWebView*, gpointer data) {
   auto* ref = static_cast<WindowRef*>(data);
-  ref->window->close_allowed = true;
-  gtk_widget_destroy(GTK_WIDGET(ref->window->window));
+  ref->impl->destroy_window(*ref->window);
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // "Tutup paksa"
   std::fprintf(stderr, "tulima: web process of %s ended (%d)\n", webkit_web_view_get_uri(view), int(reason));
 }
 
 // ---- window signals ----
 
+// The title-bar button, Alt+F4: the core asks the page.
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* ref = static_cast<WindowRef*>(data);
   if (ref->window->close_allowed) return FALSE;
-  ref->impl->request_close(*ref->window);
+  ref->impl->send({WindowEventKind::CloseRequested, ref->window->label});
   return TRUE;
 }
 
@@ -98,28 +120,27 @@ void on_destroy(GtkWidget*, gpointer data) {
   // The view may outlive its window (WebKit or a WebDriver session can hold it): nothing
   // of it may call back into the window record freed below.
   g_signal_handlers_disconnect_by_data(ref->window->view, ref);
+  ref->impl->close_unresponsive(*ref->window);
   std::string label = ref->window->label;
   ref->impl->window_destroyed(label);  // frees the window record
 }
 
-gboolean on_configure(GtkWidget*, GdkEventConfigure* ev, gpointer data) {
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure* ev, gpointer data) {
   auto* ref = static_cast<WindowRef*>(data);
-  if (ref->impl->options.on_window_event) {
-    WindowEvent e{WindowEventKind::Moved, ref->window->label, ev->x, ev->y, ev->width, ev->height};
-    ref->impl->options.on_window_event(e);
-    e.kind = WindowEventKind::Resized;
-    ref->impl->options.on_window_event(e);
-  }
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+  WindowEvent e{WindowEventKind::Moved, ref->window->label, x, y, ev->width, ev->height};
+  ref->impl->send(e);
+  e.kind = WindowEventKind::Resized;
+  ref->impl->send(e);
   return FALSE;
 }
 
 gboolean on_focus_change(GtkWidget*, GdkEventFocus* ev, gpointer data) {
   auto* ref = static_cast<WindowRef*>(data);
-  if (ref->impl->options.on_window_event) {
-    WindowEvent e{WindowEventKind::Focused, ref->window->label};
-    e.focused = ev->in != 0;
-    ref->impl->options.on_window_event(e);
-  }
+  WindowEvent e{WindowEventKind::Focused, ref->window->label};
+  e.focused = ev->in != 0;
+  ref->impl->send(e);
   return FALSE;
 }
 
@@ -149,25 +170,54 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), impl);
 }
 
-// ---- first paint (benchmark) ----
+// ---- the page's ready flag (benchmark) ----
 
-void on_paint_probe_done(GObject* view, GAsyncResult* res, gpointer data) {
+void on_ready_probe_done(GObject* view, GAsyncResult* res, gpointer data) {
   auto* impl = static_cast<Impl*>(data);
-  if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), res, nullptr)) g_object_unref(v);
-  if (impl->options.on_first_paint) {
-    auto f = std::move(impl->options.on_first_paint);
-    impl->options.on_first_paint = nullptr;
-    f();
+  JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), res, nullptr);
+  if (!v) return;
+  const double ms = jsc_value_is_number(v) ? jsc_value_to_double(v) : 0;
+  g_object_unref(v);
+  if (ms > 0 && impl->options.on_page_ready) {
+    auto f = std::move(impl->options.on_page_ready);
+    impl->options.on_page_ready = nullptr;
+    f(static_cast<long long>(ms * 1e6));
   }
 }
 
+// Resolves with the wall-clock time at which the page sets window.__TULIMA_READY = true.
+constexpr const char* kReadyProbe = R"JS(
+  if (window.__TULIMA_READY === true) return Date.now();
+  return new Promise((resolve) => {
+    let value;
+    Object.defineProperty(window, '__TULIMA_READY', { configurable: true, get: () => value, set: (v) => {
+      value = v;
+      if (v === true) resolve(performance.timeOrigin + performance.now());
+    } });
+  });)JS";
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* impl = static_cast<Impl*>(data);
-  if (event != WEBKIT_LOAD_FINISHED || !impl->options.on_first_paint) return;
+  if (event != WEBKIT_LOAD_COMMITTED || !impl->options.on_page_ready) return;
   const char* uri = webkit_web_view_get_uri(view);
   if (uri && g_str_has_suffix(uri, "/boot.html")) return;  // the boot page hands over at once
-  static const char* probe = "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))";
-  webkit_web_view_evaluate_javascript(view, probe, -1, nullptr, nullptr, nullptr, on_paint_probe_done, impl);
+  webkit_web_view_call_async_javascript_function(view, kReadyProbe, -1, nullptr, nullptr, nullptr, nullptr,
+                                                 on_ready_probe_done, impl);
+}
+
+// ---- the wait-or-close question ----
+
+constexpr int kWait = 1, kCloseAnyway = 2;
+
+void on_unresponsive_response(GtkDialog* dialog, gint response, gpointer data) {
+  auto* ref = static_cast<WindowRef*>(data);
+  Window& w = *ref->window;
+  if (w.unresponsive != GTK_WIDGET(dialog)) return;
+  auto answer = std::move(w.unresponsive_answer);
+  w.unresponsive_answer = nullptr;
+  w.unresponsive = nullptr;
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+  if (answer) answer(response == kCloseAnyway);  // closing the question is waiting
 }
 
 }  // namespace
@@ -175,6 +225,39 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 bool is_our_uri(const char* uri) {
   static const std::string prefix = std::string(kOrigin) + "/";
   return uri && std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
+}
+
+std::string meta_content_policy(std::string_view html) {
+  auto lower = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(g_ascii_tolower(c));
+    return out;
+  };
+  // The value of attribute `name` inside one tag, quoted with " or '.
+  auto attribute = [&](std::string_view tag, std::string_view name) -> std::optional<std::string> {
+    const std::string low = lower(tag);
+    for (auto at = low.find(name); at != std::string::npos; at = low.find(name, at + 1)) {
+      std::size_t p = at + name.size();
+      while (p < tag.size() && tag[p] == ' ') ++p;
+      if (p >= tag.size() || tag[p] != '=') continue;
+      ++p;
+      while (p < tag.size() && tag[p] == ' ') ++p;
+      if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\'')) continue;
+      const auto end = tag.find(tag[p], p + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      return std::string(tag.substr(p + 1, end - p - 1));
+    }
+    return std::nullopt;
+  };
+  const std::string low = lower(html);
+  for (auto at = low.find("<meta"); at != std::string::npos; at = low.find("<meta", at + 1)) {
+    const auto end = html.find('>', at);
+    if (end == std::string_view::npos) break;
+    const std::string_view tag = html.substr(at, end - at);
+    const auto equiv = attribute(tag, "http-equiv");
+    if (equiv && lower(*equiv) == "content-security-policy") return attribute(tag, "content").value_or("");
+  }
+  return {};
 }
 
 // ---- Impl ----
@@ -199,6 +282,17 @@ void Impl::init_context() {
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), this);
   }
 
+  // Each HTML page's own policy is also sent as a header, with framing refused. A page
+  // without one (the boot page, which bundles are written into) gets only the framing
+  // rule: the bundle's own policy then applies, and nothing here can block its script.
+  for (const Resource& r : options.resources) {
+    if (!std::string_view(r.mime).starts_with("text/html")) continue;
+    std::string policy = meta_content_policy(
+        std::string_view(reinterpret_cast<const char*>(r.data.data()), r.data.size()));
+    policy += policy.empty() ? "frame-ancestors 'none'" : "; frame-ancestors 'none'";
+    policies[std::string(r.name)] = std::move(policy);
+  }
+
   settings = webkit_settings_new();
   g_object_set(settings, "javascript-can-access-clipboard", TRUE, "enable-fullscreen", TRUE,
                "media-playback-requires-user-gesture", FALSE, "javascript-can-open-windows-automatically", FALSE,
@@ -208,6 +302,7 @@ void Impl::init_context() {
 }
 
 Status Impl::build_window(const WindowSpec& spec) {
+  if (ending) return Error{"Tulima sedang ditutup"};
   if (spec.label.empty() || find(spec.label)) return Error{"Jendela " + spec.label + " sudah ada"};
   auto w = std::make_unique<Window>();
   w->label = spec.label;
@@ -253,7 +348,7 @@ Status Impl::build_window(const WindowSpec& spec) {
   g_signal_connect(w->view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(w->view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(w->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
-  if (options.on_first_paint && spec.label == "main")
+  if (options.on_page_ready && spec.label == "main")
     g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), this);
 
   webkit_web_view_load_uri(w->view, (std::string(kOrigin) + "/" + spec.page).c_str());
@@ -261,6 +356,23 @@ Status Impl::build_window(const WindowSpec& spec) {
   windows.emplace(spec.label, std::move(w));
   if (spec.visible) gtk_widget_show(GTK_WIDGET(raw->window));
   return Status::Ok();
+}
+
+void Impl::destroy_window(Window& w) {
+  w.close_allowed = true;
+  gtk_widget_destroy(GTK_WIDGET(w.window));  // "destroy" removes it from the map
+}
+
+void Impl::close_unresponsive(Window& w) {
+  w.unresponsive_answer = nullptr;
+  if (GtkWidget* dialog = std::exchange(w.unresponsive, nullptr)) gtk_widget_destroy(dialog);
+}
+
+void Impl::window_destroyed(const std::string& label) {
+  auto node = windows.extract(label);
+  // Freed on the next turn of the loop: the window's own dispose may still emit a signal.
+  if (node) post_main([gone = std::shared_ptr<Window>(std::move(node.mapped()))] {});
+  send({WindowEventKind::Destroyed, label});
 }
 
 namespace {
@@ -274,52 +386,38 @@ void on_close_answer(GObject* view, GAsyncResult* res, gpointer data) {
   std::unique_ptr<CloseAsk> ask(static_cast<CloseAsk*>(data));
   GError* error = nullptr;
   JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), res, &error);
-  bool heard = v && jsc_value_is_number(v) && jsc_value_to_int32(v) > 0;
+  WindowEvent e{WindowEventKind::CloseAnswered, ask->label};
+  e.heard = v && jsc_value_is_number(v) && jsc_value_to_int32(v) > 0;
   if (v) g_object_unref(v);
   if (error) g_error_free(error);
-  Window* w = ask->impl->find(ask->label);
-  if (!w) return;
-  w->close_pending = false;
-  // A page that does not listen (or cannot answer) closes at once.
-  if (!heard) {
-    w->close_allowed = true;
-    gtk_widget_destroy(GTK_WIDGET(w->window));
-  }
+  if (ask->impl->find(ask->label)) ask->impl->send(e);
 }
 
 }  // namespace
-
-void Impl::request_close(Window& w) {
-  if (options.on_window_event) options.on_window_event({WindowEventKind::CloseRequested, w.label});
-  if (w.close_pending) return;
-  w.close_pending = true;
-  static const char* script = "globalThis.__TULIMA_IPC__ ? __TULIMA_IPC__._deliver('close-requested', null) : 0";
-  webkit_web_view_evaluate_javascript(w.view, script, -1, nullptr, nullptr, nullptr, on_close_answer,
-                                      new CloseAsk{this, w.label});
-}
-
-void Impl::window_destroyed(const std::string& label) {
-  auto node = windows.extract(label);
-  // Freed on the next turn of the loop: the window's own dispose may still emit a signal.
-  if (node) post_main([gone = std::shared_ptr<Window>(std::move(node.mapped()))] {});
-  if (options.on_window_event) options.on_window_event({WindowEventKind::Destroyed, label});
-  if (quit_when_empty && windows.empty()) gtk_main_quit();
-}
 
 // ---- GtkPlatform ----
 
 GtkPlatform::GtkPlatform(GtkOptions options) : impl_(std::make_unique<Impl>(*this, std::move(options))) {
   mark_main_thread();
   impl_->init_context();
+  // The session ending, Ctrl+C, a hang-up: the same ordered quit as the tray's "Keluar".
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    impl_->signal_sources.push_back(g_unix_signal_add(
+        sig,
+        [](gpointer p) -> gboolean {
+          static_cast<Impl*>(p)->send({WindowEventKind::QuitRequested, ""});
+          return G_SOURCE_CONTINUE;
+        },
+        impl_.get()));
+  }
 }
 
 GtkPlatform::~GtkPlatform() {
+  for (unsigned id : impl_->signal_sources) g_source_remove(id);
+  impl_->handler = nullptr;  // the core may be gone already; these windows end with the process
+  impl_->cancel_dialogs();
   auto& windows = impl_->windows;
-  while (!windows.empty()) {
-    Window* w = windows.begin()->second.get();
-    w->close_allowed = true;
-    gtk_widget_destroy(GTK_WIDGET(w->window));  // "destroy" removes it from the map
-  }
+  while (!windows.empty()) impl_->destroy_window(*windows.begin()->second);
   if (impl_->settings) g_object_unref(impl_->settings);
   if (impl_->context) g_object_unref(impl_->context);
 }
@@ -373,41 +471,166 @@ bool GtkPlatform::is_visible(const std::string& label) {
   });
 }
 
-void GtkPlatform::unminimize(const std::string& label) {
+namespace {
+
+// Runs f with the window of `label` on the main loop; nothing when it has gone.
+template <class F>
+void with_window(Impl& impl, const std::string& label, F&& f) {
   call_main([&] {
-    if (Window* w = impl_->find(label)) gtk_window_deiconify(w->window);
+    if (Window* w = impl.find(label)) f(*w);
   });
+}
+
+}  // namespace
+
+void GtkPlatform::unminimize(const std::string& label) {
+  with_window(*impl_, label, [](Window& w) { gtk_window_deiconify(w.window); });
 }
 
 void GtkPlatform::show(const std::string& label) {
-  call_main([&] {
-    if (Window* w = impl_->find(label)) gtk_widget_show(GTK_WIDGET(w->window));
-  });
+  with_window(*impl_, label, [](Window& w) { gtk_widget_show(GTK_WIDGET(w.window)); });
 }
 
 void GtkPlatform::focus(const std::string& label) {
-  call_main([&] {
-    if (Window* w = impl_->find(label)) gtk_window_present(w->window);
-  });
+  with_window(*impl_, label, [](Window& w) { gtk_window_present(w.window); });
 }
 
 void GtkPlatform::hide(const std::string& label) {
-  call_main([&] {
-    if (Window* w = impl_->find(label)) gtk_widget_hide(GTK_WIDGET(w->window));
+  with_window(*impl_, label, [](Window& w) { gtk_widget_hide(GTK_WIDGET(w.window)); });
+}
+
+void GtkPlatform::set_title(const std::string& label, const std::string& text) {
+  with_window(*impl_, label, [&](Window& w) { gtk_window_set_title(w.window, text.c_str()); });
+}
+
+void GtkPlatform::set_always_on_top(const std::string& label, bool on) {
+  with_window(*impl_, label, [&](Window& w) { gtk_window_set_keep_above(w.window, on); });
+}
+
+void GtkPlatform::set_position(const std::string& label, int x, int y) {
+  with_window(*impl_, label, [&](Window& w) { gtk_window_move(w.window, x, y); });
+}
+
+void GtkPlatform::set_size(const std::string& label, int width, int height) {
+  with_window(*impl_, label, [&](Window& w) { gtk_window_resize(w.window, width, height); });
+}
+
+namespace {
+
+// A drag the window manager runs from where the pointer is now.
+template <class Begin>
+void drag_from_pointer(GtkWindow* window, Begin begin) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  begin(x, y, gtk_get_current_event_time());
+}
+
+GdkWindowEdge gdk_edge(WindowEdge e) {
+  switch (e) {
+    case WindowEdge::North: return GDK_WINDOW_EDGE_NORTH;
+    case WindowEdge::South: return GDK_WINDOW_EDGE_SOUTH;
+    case WindowEdge::East: return GDK_WINDOW_EDGE_EAST;
+    case WindowEdge::West: return GDK_WINDOW_EDGE_WEST;
+    case WindowEdge::NorthEast: return GDK_WINDOW_EDGE_NORTH_EAST;
+    case WindowEdge::NorthWest: return GDK_WINDOW_EDGE_NORTH_WEST;
+    case WindowEdge::SouthEast: return GDK_WINDOW_EDGE_SOUTH_EAST;
+    case WindowEdge::SouthWest: return GDK_WINDOW_EDGE_SOUTH_WEST;
+  }
+  return GDK_WINDOW_EDGE_SOUTH_EAST;
+}
+
+}  // namespace
+
+void GtkPlatform::start_dragging(const std::string& label) {
+  with_window(*impl_, label, [&](Window& w) {
+    drag_from_pointer(w.window, [&](int x, int y, guint32 t) { gtk_window_begin_move_drag(w.window, 1, x, y, t); });
   });
 }
 
-void GtkPlatform::destroy(const std::string& label) {
-  call_main([&] {
-    if (Window* w = impl_->find(label)) {
-      w->close_allowed = true;
-      gtk_widget_destroy(GTK_WIDGET(w->window));
-    }
+void GtkPlatform::start_resize_dragging(const std::string& label, WindowEdge edge) {
+  with_window(*impl_, label, [&](Window& w) {
+    drag_from_pointer(w.window, [&](int x, int y, guint32 t) {
+      gtk_window_begin_resize_drag(w.window, gdk_edge(edge), 1, x, y, t);
+    });
   });
 }
 
-void GtkPlatform::quit_when_no_windows(bool on) {
-  call_main([&] { impl_->quit_when_empty = on; });
+void GtkPlatform::close_window(const std::string& label) {
+  // After this turn of the loop, so the answer to the command that asked goes out first.
+  post_main([impl = impl_.get(), label] {
+    if (Window* w = impl->find(label)) impl->destroy_window(*w);
+  });
+}
+
+void GtkPlatform::ask_page_to_close(const std::string& label) {
+  with_window(*impl_, label, [&](Window& w) {
+    static const char* script = "globalThis.__TULIMA_IPC__ ? __TULIMA_IPC__._deliver('close-requested', null) : 0";
+    webkit_web_view_evaluate_javascript(w.view, script, -1, nullptr, nullptr, nullptr, on_close_answer,
+                                        new CloseAsk{impl_.get(), label});
+  });
+}
+
+void GtkPlatform::ask_unresponsive(const std::string& label, std::function<void(bool close)> answer) {
+  with_window(*impl_, label, [&](Window& w) {
+    if (impl_->ending) return;
+    impl_->close_unresponsive(w);
+    GtkWidget* dialog = gtk_message_dialog_new(w.window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
+                                               GTK_BUTTONS_NONE, "Jendela tidak menanggapi");
+    gtk_message_dialog_format_secondary_text(
+        GTK_MESSAGE_DIALOG(dialog),
+        "Halaman di jendela ini sedang sibuk. Tunggu sampai selesai, atau tutup paksa: perubahan yang belum "
+        "tersimpan di jendela ini akan hilang.");
+    gtk_window_set_title(GTK_WINDOW(dialog), "Jendela tidak menanggapi");
+    gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Tunggu", kWait, "Tutup _paksa", kCloseAnyway, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), kWait);
+    w.unresponsive = dialog;
+    w.unresponsive_answer = std::move(answer);
+    auto* ref = new WindowRef{impl_.get(), &w};
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_unresponsive_response), ref,
+                          [](gpointer p, GClosure*) { delete static_cast<WindowRef*>(p); }, GConnectFlags(0));
+    gtk_widget_show(dialog);
+  });
+}
+
+void GtkPlatform::dismiss_unresponsive(const std::string& label) {
+  with_window(*impl_, label, [&](Window& w) { impl_->close_unresponsive(w); });
+}
+
+void GtkPlatform::force_close(const std::string& label) {
+  with_window(*impl_, label, [&](Window& w) {
+    // A script that never returns would keep its web process busy for ever.
+    webkit_web_view_terminate_web_process(w.view);
+    impl_->destroy_window(w);
+  });
+}
+
+void GtkPlatform::set_event_handler(std::function<void(const WindowEvent&)> handler) {
+  call_main([&] { impl_->handler = std::move(handler); });
+}
+
+void GtkPlatform::run_on_loop(std::function<void()> f) { post_main(std::move(f)); }
+
+void GtkPlatform::run_after(std::chrono::milliseconds delay, std::function<void()> f) {
+  g_timeout_add_full(G_PRIORITY_DEFAULT, guint(delay.count()), Once::run, new std::function<void()>(std::move(f)),
+                     Once::free);
+}
+
+void GtkPlatform::end_loop() {
+  call_main([&] {
+    if (impl_->ending) return;
+    impl_->ending = true;
+    impl_->cancel_dialogs();
+    for (auto& [_, w] : impl_->windows) impl_->close_unresponsive(*w);
+    gtk_main_quit();
+  });
+}
+
+void GtkPlatform::run() { gtk_main(); }
+
+bool GtkPlatform::open_url(const std::string& url) {
+  return call_main([&] { return open_external_url(url); });
 }
 
 void GtkPlatform::emit(const std::string& label, const std::string& event, const nlohmann::json& payload) {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/command.hpp"
+#include "core/bridge_request.hpp"
 #include "platform/platform.hpp"
 
 namespace tulima::gtk {
@@ -26,15 +26,6 @@ struct Resource {
   std::span<const std::uint8_t> data;
 };
 
-enum class WindowEventKind { CloseRequested, Moved, Resized, Focused, Destroyed };
-
-struct WindowEvent {
-  WindowEventKind kind;
-  std::string label;
-  int x = 0, y = 0, width = 0, height = 0;  // logical pixels (Moved, Resized)
-  bool focused = false;                     // Focused
-};
-
 struct GtkOptions {
   std::filesystem::path data_folder;  // website data goes to <data_folder>/webview
   std::vector<Resource> resources;
@@ -43,14 +34,17 @@ struct GtkOptions {
   std::string icon_name = "id.tulima.app";
   bool automation = false;  // let WebKitWebDriver control the windows
 
-  // A page request with its sender's label filled in; reply exactly once, from any thread.
-  std::function<void(Request, std::function<void(Response)>)> on_request;
-  // Window life events; Destroyed comes after the window is gone.
-  std::function<void(const WindowEvent&)> on_window_event;
+  // A page request with its sender's label filled in and its whole body read, handed over
+  // on the main loop; reply exactly once, from any thread.
+  std::function<void(RawRequest, std::function<void(Response)>)> on_request;
+  // How many body bytes a request for a command may carry; past it the bridge stops
+  // reading and answers limits::kTooLarge.
+  std::function<std::size_t(const std::string& command, bool binary)> body_limit;
   // Automation asks for a further browsing context: open an editor window, return its label.
   std::function<std::optional<std::string>()> open_window_for_automation;
-  // Benchmark: called once when the main window's page has painted its first frame.
-  std::function<void()> on_first_paint;
+  // Benchmark: called once with the wall-clock time (ns since the epoch) at which the main
+  // window's page set its ready flag.
+  std::function<void(long long)> on_page_ready;
 };
 
 class GtkPlatform final : public Platform {
@@ -75,11 +69,26 @@ class GtkPlatform final : public Platform {
   Result<std::optional<std::filesystem::path>> open_file_dialog(const OpenDialogSpec& spec) override;
   Result<std::optional<std::filesystem::path>> save_file_dialog(const SaveDialogSpec& spec) override;
   std::optional<std::filesystem::path> documents_folder() override;
+  void set_title(const std::string& label, const std::string& text) override;
+  void hide(const std::string& label) override;
+  void set_always_on_top(const std::string& label, bool on) override;
+  void set_position(const std::string& label, int x, int y) override;
+  void set_size(const std::string& label, int width, int height) override;
+  void start_dragging(const std::string& label) override;
+  void start_resize_dragging(const std::string& label, WindowEdge edge) override;
+  void close_window(const std::string& label) override;
+  void ask_page_to_close(const std::string& label) override;
+  void ask_unresponsive(const std::string& label, std::function<void(bool close)> answer) override;
+  void dismiss_unresponsive(const std::string& label) override;
+  void force_close(const std::string& label) override;
+  void set_event_handler(std::function<void(const WindowEvent&)> handler) override;
+  void run_on_loop(std::function<void()> f) override;
+  void run_after(std::chrono::milliseconds delay, std::function<void()> f) override;
+  void end_loop() override;
+  bool open_url(const std::string& url) override;
 
-  // Outside the Platform interface: used by the program itself.
-  void hide(const std::string& label);
-  void destroy(const std::string& label);  // no close request
-  void quit_when_no_windows(bool on);  // default on: the last window closed ends the loop
+  // Runs the event loop until end_loop.
+  void run();
 
   struct Impl;
 
@@ -90,5 +99,9 @@ class GtkPlatform final : public Platform {
 // Opens an http, https or mailto address with the desktop's default application; any
 // other scheme is refused (false).
 bool open_external_url(const std::string& url);
+
+// The content policy of an HTML resource: the text of its own
+// <meta http-equiv="Content-Security-Policy" content="…">, or "" when it has none.
+std::string meta_content_policy(std::string_view html);
 
 }  // namespace tulima::gtk

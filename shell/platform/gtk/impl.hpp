@@ -1,6 +1,7 @@
 // Internal state of the GTK backend, shared by its source files. Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,8 +22,12 @@ struct Window {
   WebKitWebView* view = nullptr;
   std::string key;              // proves a request came through this window's injected bridge
   bool close_allowed = false;   // the next delete-event closes without asking the page
-  bool close_pending = false;   // a close request is with the page
+  GtkWidget* unresponsive = nullptr;  // the wait-or-close question, while it is on screen
+  std::function<void(bool)> unresponsive_answer;
 };
+
+// A file dialog on screen, with what its waiting task gets when the dialog goes.
+struct OpenDialog;
 
 struct GtkPlatform::Impl {
   GtkPlatform& owner;
@@ -30,8 +35,12 @@ struct GtkPlatform::Impl {
   WebKitWebContext* context = nullptr;
   WebKitSettings* settings = nullptr;
   std::map<std::string, std::unique_ptr<Window>> windows;
+  std::function<void(const WindowEvent&)> handler;
+  std::vector<OpenDialog*> dialogs;         // file dialogs on screen (dialogs.cpp)
+  std::map<std::string, std::string> policies;  // resource name → its content policy header
   bool automation_gave_main = false;
-  bool quit_when_empty = true;
+  bool ending = false;                      // end_loop was called: nothing new is shown
+  std::vector<unsigned> signal_sources;
 
   Impl(GtkPlatform& o, GtkOptions opts) : owner(o), options(std::move(opts)) {}
 
@@ -44,11 +53,18 @@ struct GtkPlatform::Impl {
       if (w->view == view) return w.get();
     return nullptr;
   }
+  void send(const WindowEvent& e) {
+    if (handler) handler(e);
+  }
 
   void init_context();
   Status build_window(const WindowSpec& spec);
-  void request_close(Window& w);
+  void destroy_window(Window& w);
   void window_destroyed(const std::string& label);
+  void close_unresponsive(Window& w);
+
+  // dialogs.cpp
+  void cancel_dialogs();
 
   // scheme.cpp
   void handle_scheme_request(WebKitURISchemeRequest* request);

@@ -1,6 +1,8 @@
 // The tulima:// scheme: the embedded page files, and the command bridge
-// (POST tulima://app/ipc/…). The sender is the web view that made the request; a
-// request from anywhere but the top frame of one of our windows on our origin is refused.
+// (POST tulima://app/ipc/cmd/<name>). The sender is the web view that made the request; a
+// request that did not come through the bridge of one of our windows on our origin is
+// refused. A body is read without blocking the main loop, counted as it comes, and
+// refused as soon as it passes its command's limit; decoding happens in the core.
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -8,6 +10,7 @@
 
 #include <libsoup/soup.h>
 
+#include "core/limits.hpp"
 #include "platform/gtk/impl.hpp"
 #include "platform/gtk/main_thread.hpp"
 
@@ -16,13 +19,20 @@ namespace tulima::gtk {
 namespace {
 
 constexpr const char* kRefused = "Permintaan ditolak";
+constexpr const char* kNotFound = "Tidak ditemukan";
 constexpr const char* kJson = "application/json";
 constexpr const char* kBytes = "application/octet-stream";
 constexpr const char* kText = "text/plain; charset=utf-8";
+// Everything that is not one of our HTML pages: nothing may load into it and nothing may
+// frame it. Only the bridge stays reachable (a plain-text page runs no script of its own).
+constexpr const char* kStrictPolicy = "default-src 'none'; connect-src tulima:; frame-ancestors 'none'";
+constexpr gsize kChunk = 1 << 20;
 
 // Content-Type goes into the response headers: the type set on the response alone is
-// not visible to the page's fetch.
-void finish(WebKitURISchemeRequest* request, int status, const char* mime, GBytes* body) {
+// not visible to the page's fetch. Every response of the origin carries a content policy
+// and refuses to be framed, so no frame can reach a page's bridge through its parent.
+void finish(WebKitURISchemeRequest* request, int status, const char* mime, GBytes* body,
+            const char* policy = kStrictPolicy) {
   gsize size = 0;
   g_bytes_get_data(body, &size);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
@@ -32,6 +42,8 @@ void finish(WebKitURISchemeRequest* request, int status, const char* mime, GByte
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", mime);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_append(headers, "Content-Security-Policy", policy);
+  soup_message_headers_append(headers, "X-Frame-Options", "DENY");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -48,40 +60,38 @@ void finish_text(WebKitURISchemeRequest* request, int status, const std::string&
   finish_copy(request, status, kText, text.data(), text.size());
 }
 
-void finish_response(WebKitURISchemeRequest* request, Response&& r) {
+// A response ready to send, built off the main loop where it is big (a JSON dump of a
+// work state escapes hundreds of megabytes).
+struct Answer {
+  int status = 200;
+  const char* mime = kJson;
+  GBytes* body = nullptr;
+};
+
+Answer make_answer(Response&& r) {
+  Answer a;
   switch (r.kind) {
     case Response::Kind::Value: {
-      std::string json = r.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-      finish_copy(request, 200, kJson, json.data(), json.size());
+      auto* json = new std::string(r.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+      a.body = g_bytes_new_with_free_func(json->data(), json->size(),
+                                          [](gpointer p) { delete static_cast<std::string*>(p); }, json);
       break;
     }
     case Response::Kind::Bytes: {
       // The bytes move into GLib without a copy; a 5 MB file is handed over as it is.
       auto* owned = new Bytes(std::move(r.bytes));
-      GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                                 [](gpointer p) { delete static_cast<Bytes*>(p); }, owned);
-      finish(request, 200, kBytes, bytes);
-      g_bytes_unref(bytes);
+      a.body = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                          [](gpointer p) { delete static_cast<Bytes*>(p); }, owned);
+      a.mime = kBytes;
       break;
     }
     case Response::Kind::Error:
-      finish_text(request, 400, r.error);
+      a.status = 400;
+      a.mime = kText;
+      a.body = g_bytes_new(r.error.data(), r.error.size());
       break;
   }
-}
-
-Bytes read_body(WebKitURISchemeRequest* request) {
-  Bytes out;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return out;  // an empty body arrives as no stream at all
-  std::uint8_t chunk[65536];
-  for (;;) {
-    gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (n <= 0) break;
-    out.insert(out.end(), chunk, chunk + n);
-  }
-  g_object_unref(stream);
-  return out;
+  return a;
 }
 
 std::string lower(std::string s) {
@@ -89,62 +99,90 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Window operations over the sender's own window.
 using Impl = GtkPlatform::Impl;
 
-Response window_op(Impl& impl, Window& w, const std::string& op, const Json& args) {
-  GtkWidget* widget = GTK_WIDGET(w.window);
-  if (op == "set_title") {
-    gtk_window_set_title(w.window, args.value("text", std::string()).c_str());
-  } else if (op == "close") {
-    // The page already ran its close handling. The window goes after this answer is out.
-    w.close_allowed = true;
-    auto* label = new std::string(w.label);
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          auto* self = static_cast<std::pair<Impl*, std::string*>*>(data);
-          if (Window* gone = self->first->find(*self->second)) gtk_widget_destroy(GTK_WIDGET(gone->window));
-          return G_SOURCE_REMOVE;
-        },
-        new std::pair<Impl*, std::string*>(&impl, label),
-        [](gpointer data) {
-          auto* self = static_cast<std::pair<Impl*, std::string*>*>(data);
-          delete self->second;
-          delete self;
-        });
-  } else if (op == "hide") {
-    gtk_widget_hide(widget);
-  } else if (op == "show") {
-    gtk_widget_show(widget);
-    gtk_window_present(w.window);
-  } else if (op == "set_always_on_top") {
-    gtk_window_set_keep_above(w.window, args.value("on", false));
-  } else if (op == "start_dragging" || op == "start_resize_dragging") {
-    static const std::pair<const char*, GdkWindowEdge> edges[] = {
-        {"north", GDK_WINDOW_EDGE_NORTH},         {"south", GDK_WINDOW_EDGE_SOUTH},
-        {"east", GDK_WINDOW_EDGE_EAST},           {"west", GDK_WINDOW_EDGE_WEST},
-        {"northeast", GDK_WINDOW_EDGE_NORTH_EAST}, {"northwest", GDK_WINDOW_EDGE_NORTH_WEST},
-        {"southeast", GDK_WINDOW_EDGE_SOUTH_EAST}, {"southwest", GDK_WINDOW_EDGE_SOUTH_WEST}};
-    GdkDisplay* display = gtk_widget_get_display(widget);
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-    int x = 0, y = 0;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    guint32 time = gtk_get_current_event_time();
-    if (op == "start_dragging") {
-      gtk_window_begin_move_drag(w.window, 1, x, y, time);
-    } else {
-      std::string edge = lower(args.value("edge", std::string()));
-      const GdkWindowEdge* found = nullptr;
-      for (auto& [name, e] : edges)
-        if (edge == name) found = &e;
-      if (!found) return Response::fail("Arah tidak dikenal: " + edge);
-      gtk_window_begin_resize_drag(w.window, *found, 1, x, y, time);
+// Answers a bridge request exactly once, on the main loop; an answer for a window that has
+// gone is dropped.
+std::function<void(Response)> replier(Impl* impl, WebKitURISchemeRequest* request, std::string label) {
+  g_object_ref(request);
+  auto slot = std::make_shared<std::atomic<bool>>(false);
+  return [impl, request, slot, label = std::move(label)](Response r) {
+    if (slot->exchange(true)) {
+      g_warning("tulima: a second answer to one request was dropped");
+      return;
     }
-  } else {
-    return Response::fail("Perintah jendela tidak dikenal: " + op);
+    auto answer = [impl, request, label, a = make_answer(std::move(r))]() {
+      if (impl->find(label)) finish(request, a.status, a.mime, a.body);
+      g_bytes_unref(a.body);
+      g_object_unref(request);
+    };
+    if (on_main_thread())
+      answer();  // a sync command: no extra turn of the loop
+    else
+      post_main(std::move(answer));
+  };
+}
+
+// One body being read: chunk by chunk on the main loop, never blocking it.
+struct BodyRead {
+  Impl* impl;
+  WebKitURISchemeRequest* request;
+  GInputStream* stream;
+  RawRequest raw;
+  std::size_t limit;
+  std::size_t total = 0;
+
+  ~BodyRead() {
+    g_object_unref(stream);
+    g_object_unref(request);
   }
-  return Response::of(nullptr);
+};
+
+void hand_over(Impl* impl, WebKitURISchemeRequest* request, RawRequest raw) {
+  // The window may have gone, or the program be ending, while the body came in.
+  if (impl->ending || !impl->find(raw.label) || !impl->options.on_request) {
+    finish_text(request, 503, kRefused);
+    return;
+  }
+  std::string label = raw.label;
+  impl->options.on_request(std::move(raw), replier(impl, request, std::move(label)));
+}
+
+void read_next(BodyRead* b);
+
+void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<BodyRead> b(static_cast<BodyRead*>(data));
+  GError* error = nullptr;
+  GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+  if (!chunk) {
+    finish_text(b->request, 400, std::string("Permintaan tidak terbaca: ") + (error ? error->message : ""));
+    if (error) g_error_free(error);
+    return;
+  }
+  gsize size = 0;
+  const auto* bytes = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
+  if (size == 0) {  // the whole body is in
+    g_bytes_unref(chunk);
+    WebKitURISchemeRequest* request = b->request;
+    g_object_ref(request);
+    hand_over(b->impl, request, std::move(b->raw));
+    g_object_unref(request);
+    return;
+  }
+  b->total += size;
+  if (b->total > b->limit) {
+    // The rest is never read: a page cannot make the shell hold more than the limit.
+    g_bytes_unref(chunk);
+    finish_text(b->request, 413, limits::kTooLarge);
+    return;
+  }
+  b->raw.body.emplace_back(bytes, bytes + size);
+  g_bytes_unref(chunk);
+  read_next(b.release());
+}
+
+void read_next(BodyRead* b) {
+  g_input_stream_read_bytes_async(b->stream, kChunk, G_PRIORITY_DEFAULT, nullptr, on_chunk, b);
 }
 
 }  // namespace
@@ -153,7 +191,7 @@ void GtkPlatform::Impl::handle_scheme_request(WebKitURISchemeRequest* request) {
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri || g_strcmp0(g_uri_get_host(uri), "app") != 0) {
     if (uri) g_uri_unref(uri);
-    finish_text(request, 404, "Tidak ditemukan");
+    finish_text(request, 404, kNotFound);
     return;
   }
   std::string path = g_uri_get_path(uri);
@@ -166,11 +204,13 @@ void GtkPlatform::Impl::handle_scheme_request(WebKitURISchemeRequest* request) {
       if (r.name == name) {
         // Served straight from the binary: the bytes are static.
         GBytes* bytes = g_bytes_new_static(r.data.data(), r.data.size());
-        finish(request, 200, std::string(r.mime).c_str(), bytes);
+        const auto policy = policies.find(name);
+        finish(request, 200, std::string(r.mime).c_str(), bytes,
+               policy == policies.end() ? kStrictPolicy : policy->second.c_str());
         g_bytes_unref(bytes);
         return;
       }
-    finish_text(request, 404, "Tidak ditemukan");
+    finish_text(request, 404, kNotFound);
     return;
   }
 
@@ -186,78 +226,41 @@ void GtkPlatform::Impl::handle_scheme_request(WebKitURISchemeRequest* request) {
     finish_text(request, 403, kRefused);
     return;
   }
+  const std::string route = path.substr(ipc.size());
+  if (route.rfind("cmd/", 0) != 0) {
+    finish_text(request, 404, kNotFound);
+    return;
+  }
+  if (ending || !options.on_request) {
+    finish_text(request, 503, kRefused);
+    return;
+  }
 
-  Request req;
-  req.label = w->label;
+  RawRequest raw;
+  raw.label = w->label;
+  char* name = g_uri_unescape_string(route.c_str() + 4, "/");
+  raw.name = name ? name : "";
+  g_free(name);
   if (in) {
     SoupMessageHeadersIter it;
     soup_message_headers_iter_init(&it, in);
-    const char *name, *value;
-    while (soup_message_headers_iter_next(&it, &name, &value)) {
-      std::string n = lower(name);
-      if (n != "x-tulima-key") req.headers[n] = value;
+    const char *header, *value;
+    while (soup_message_headers_iter_next(&it, &header, &value)) {
+      std::string n = lower(header);
+      if (n != "x-tulima-key") raw.headers[n] = value;
     }
   }
-  Bytes body = read_body(request);
-  std::string type = req.headers.count("content-type") ? req.headers["content-type"] : "";
-  if (type.rfind(kBytes, 0) == 0) {
-    req.body = std::move(body);
-  } else if (!body.empty()) {
-    Json value = Json::parse(body.begin(), body.end(), nullptr, false);
-    if (value.is_discarded()) {
-      finish_text(request, 400, "Argumen perintah bukan JSON yang sah");
-      return;
-    }
-    if (value.is_object()) req.args = value;
-    req.body_json = std::move(value);
-  }
+  const auto type = raw.headers.find("content-type");
+  raw.binary = type != raw.headers.end() && type->second.rfind(kBytes, 0) == 0;
 
-  std::string route = path.substr(ipc.size());
-  if (route.rfind("cmd/", 0) == 0) {
-    char* name = g_uri_unescape_string(route.c_str() + 4, "/");
-    req.name = name ? name : "";
-    g_free(name);
-    if (!options.on_request) {
-      finish_text(request, 503, "Perintah belum siap");
-      return;
-    }
-    // Answered exactly once, on the main loop; an answer for a window that has gone is dropped.
-    g_object_ref(request);
-    auto slot = std::make_shared<std::atomic<bool>>(false);
-    std::string label = w->label;
-    options.on_request(std::move(req), [this, request, slot, label](Response r) {
-      if (slot->exchange(true)) {
-        g_warning("tulima: a second answer to one request was dropped");
-        return;
-      }
-      auto answer = [this, request, label, r = std::move(r)]() mutable {
-        if (find(label)) finish_response(request, std::move(r));
-        g_object_unref(request);
-      };
-      if (on_main_thread())
-        answer();  // a sync command: no extra turn of the loop
-      else
-        post_main(std::move(answer));
-    });
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) {  // an empty body arrives as no stream at all
+    hand_over(this, request, std::move(raw));
     return;
   }
-  if (route.rfind("win/", 0) == 0) {
-    Response r = Response::fail("Argumen perintah jendela tidak sah");
-    try {
-      r = window_op(*this, *w, route.substr(4), req.args);
-    } catch (const nlohmann::json::exception&) {
-    }
-    finish_response(request, std::move(r));
-    return;
-  }
-  if (route == "url") {
-    const Json& u = req.args.contains("url") ? req.args["url"] : Json();
-    std::string url = u.is_string() ? u.get<std::string>() : "";
-    finish_response(request, open_external_url(url) ? Response::of(nullptr)
-                                                    : Response::fail("Alamat tidak bisa dibuka"));
-    return;
-  }
-  finish_text(request, 404, "Tidak ditemukan");
+  const std::size_t limit = options.body_limit ? options.body_limit(raw.name, raw.binary) : limits::kRequest;
+  g_object_ref(request);
+  read_next(new BodyRead{this, request, stream, std::move(raw), limit});
 }
 
 }  // namespace tulima::gtk

@@ -20,6 +20,8 @@ class FileArguments : public ::testing::Test {
     write_text(dir / "100%.txt", "x");
     write_text(dir / "-opsi.docx", "x");
     write_text(dir / "a%zz.txt", "x");
+    write_text(dir / "Laporan-\xFF.docx", "x");
+    write_text(dir / "Laporan-\xEF\xBF\xBD.docx", "x");
     fs::create_directories(dir / "Folder");
   }
   TempDir dir;
@@ -43,6 +45,8 @@ TEST_F(FileArguments, Rules) {
       {"hex digits of either case", {"file://" + d + "/%4caporan.docx"}, {dir / "Laporan.docx"}},
       {"% without two hex digits stays", {"file://" + d + "/100%.txt"}, {dir / "100%.txt"}},
       {"% followed by non-hex stays", {"file://" + d + "/a%zz.txt"}, {dir / "a%zz.txt"}},
+      {"decoded bytes are the path, never a lossy reading of them",
+       {"file://" + d + "/Laporan-%FF.docx"}, {dir / "Laporan-\xFF.docx"}},
       {"scheme alone", {"file://"}, {}},
       {"scheme is case-sensitive", {"FILE://" + d + "/Laporan.docx"}, {}},
       {"order kept, duplicates kept", {"Laporan.docx", "Anggaran 2024.xlsx", "Laporan.docx"},

@@ -111,12 +111,12 @@ TEST(BundleDigest, Sha256IsLowercaseHex) {
 enum class Op { Boot, Ok, Failed, Rollback, Install, Restart, Tamper };
 struct Step {
   Op op;
-  std::string arg;     // label for Boot/Ok, version for Install/Tamper
+  std::string arg;     // label for Boot/Ok/Failed, version for Install/Tamper
   Json expect = nullptr;  // Boot: version booted or null; Ok: bool; Rollback/Install: null or error text
 };
 Step boot(std::string label, Json version) { return {Op::Boot, std::move(label), std::move(version)}; }
 Step ok(std::string label, bool confirmed) { return {Op::Ok, std::move(label), confirmed}; }
-Step failed() { return {Op::Failed, "", nullptr}; }
+Step failed(std::string label) { return {Op::Failed, std::move(label), nullptr}; }
 Step rollback(Json error = nullptr) { return {Op::Rollback, "", std::move(error)}; }
 Step install(std::string v, Json error = nullptr) { return {Op::Install, std::move(v), std::move(error)}; }
 Step new_process() { return {Op::Restart, "", nullptr}; }
@@ -163,10 +163,21 @@ TEST_F(BundleTest, Transitions) {
        {install("2.7.0"), ok("main", false), boot("main", "2.7.0"), new_process(), ok("main", false)},
        "active=2.7.0 previous=- trial=1 attempts=1 bad=[] just_updated=1"},
       {"on trial → bundle_failed rolls back",
-       kAccepted265 + std::vector<Step>{install("2.7.0"), boot("main", "2.7.0"), failed(), boot("main", "2.6.5")},
+       kAccepted265 + std::vector<Step>{install("2.7.0"), boot("main", "2.7.0"), failed("main"), boot("main", "2.6.5")},
        "active=2.6.5 previous=- trial=0 attempts=0 bad=[2.7.0] just_updated=0"},
-      {"accepted → bundle_failed rolls back", kAccepted265 + std::vector<Step>{failed(), boot("main", nullptr)},
+      {"accepted → bundle_failed rolls back", kAccepted265 + std::vector<Step>{failed("main"), boot("main", nullptr)},
        "active=- previous=- trial=0 attempts=0 bad=[2.6.5] just_updated=0"},
+      {"a second window's watch over a version already rolled back keeps the good previous bundle",
+       kAccepted265 + std::vector<Step>{install("2.7.0"), boot("main", "2.7.0"), boot("w1", "2.7.0"), failed("main"),
+                                        failed("w1"), boot("main", "2.6.5"), boot("w1", "2.6.5")},
+       "active=2.6.5 previous=- trial=0 attempts=0 bad=[2.7.0] just_updated=0"},
+      {"a window on the built-in page neither confirms nor fails another window's trial",
+       {boot("w1", nullptr), install("2.7.0"), boot("main", "2.7.0"), ok("w1", false), failed("w1")},
+       "active=2.7.0 previous=- trial=1 attempts=1 bad=[] just_updated=1"},
+      {"a window still on the previous bundle neither confirms nor fails the new one",
+       kAccepted265 + std::vector<Step>{boot("w1", "2.6.5"), install("2.7.0"), boot("main", "2.7.0"), ok("w1", false),
+                                        failed("w1"), ok("main", true)},
+       "active=2.7.0 previous=2.6.5 trial=0 attempts=0 bad=[] just_updated=0"},
       {"accepted → a newer install keeps it as previous",
        kAccepted265 + std::vector<Step>{install("2.7.0")},
        "active=2.7.0 previous=2.6.5 trial=1 attempts=0 bad=[] just_updated=1"},
@@ -179,16 +190,19 @@ TEST_F(BundleTest, Transitions) {
                                         rollback("Sudah memakai versi bawaan aplikasi")},
        "active=- previous=- trial=0 attempts=0 bad=[2.7.0,2.6.5] just_updated=0"},
       {"an explicit install takes the version off the bad list",
-       {install("2.7.0"), boot("main", "2.7.0"), failed(), install("2.7.0")},
+       {install("2.7.0"), boot("main", "2.7.0"), failed("main"), install("2.7.0")},
        "active=2.7.0 previous=- trial=1 attempts=0 bad=[] just_updated=1"},
       {"a changed file falls back to the built-in page and is bad",
        kAccepted265 + std::vector<Step>{install("2.7.0"), tamper("2.7.0"), boot("main", nullptr), boot("w1", nullptr)},
        "active=- previous=2.6.5 trial=0 attempts=0 bad=[2.7.0] just_updated=1"},
+      {"the built-in page's confirmation after a changed file clears the stale update flag",
+       {install("2.7.0"), tamper("2.7.0"), boot("main", nullptr), ok("main", false)},
+       "active=- previous=- trial=0 attempts=0 bad=[2.7.0] just_updated=0"},
       {"an install with a version that is not semantic is refused",
        {install("../x", "Versi pembaruan tidak valid"), install("2.7", "Versi pembaruan tidak valid")},
        "active=- previous=- trial=0 attempts=0 bad=[] just_updated=0"},
       {"bundle_failed and rollback with nothing active",
-       {failed(), rollback("Sudah memakai versi bawaan aplikasi"), boot("main", nullptr)},
+       {failed("main"), rollback("Sudah memakai versi bawaan aplikasi"), boot("main", nullptr)},
        "active=- previous=- trial=0 attempts=0 bad=[] just_updated=0"},
   };
   for (const auto& row : rows) {
@@ -206,7 +220,7 @@ TEST_F(BundleTest, Transitions) {
           break;
         }
         case Op::Ok: EXPECT_EQ(ctx.bundles->confirm(st.arg), st.expect.get<bool>()); break;
-        case Op::Failed: ctx.bundles->failed(); break;
+        case Op::Failed: ctx.bundles->failed(st.arg); break;
         case Op::Rollback: {
           Status s = ctx.bundles->rollback();
           EXPECT_EQ(s.ok() ? Json() : Json(s.error()), st.expect);

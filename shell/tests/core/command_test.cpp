@@ -230,7 +230,7 @@ TEST(CommandTable, FullTableHasTheWindowAndFileCommands) {
   for (const Row& r : std::vector<Row>{{"new_window", Mode::Async, false},
                                         {"focus_window", Mode::Sync, false},
                                         {"pick_open_file", Mode::Async, false},
-                                        {"read_open_file", Mode::Sync, false},
+                                        {"read_open_file", Mode::Async, false},
                                         {"take_open_files", Mode::Sync, false},
                                         {"bind_path", Mode::Sync, false},
                                         {"save_file", Mode::Async, true},

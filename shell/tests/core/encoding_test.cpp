@@ -1,4 +1,4 @@
-// Percent-decoding, lossy UTF-8 and path keys.
+// Percent-decoding, lossy UTF-8, path keys and file names as display text.
 #include "core/encoding.hpp"
 
 #include <gtest/gtest.h>
@@ -54,8 +54,8 @@ TEST(Encoding, PathKeyComparesComponentWise) {
   EXPECT_EQ(path_key("rel/x"), "rel/x");
 }
 
-TEST(Encoding, PathTextAndName) {
-  EXPECT_EQ(path_text("/tmp/a\xFF.docx"), "/tmp/a\xEF\xBF\xBD.docx");
+TEST(Encoding, FileNameIsDisplayText) {
+  EXPECT_EQ(file_name_text("/tmp/a\xFF.docx"), "a\xEF\xBF\xBD.docx");
   EXPECT_EQ(file_name_text("/tmp/Laporan.docx"), "Laporan.docx");
   EXPECT_EQ(file_name_text("/"), "");
 }

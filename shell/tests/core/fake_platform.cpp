@@ -183,4 +183,215 @@ std::optional<std::filesystem::path> FakePlatform::documents_folder() {
   return documents_;
 }
 
+// ----- window operations -----
+
+namespace {
+
+const char* edge_name(WindowEdge e) {
+  switch (e) {
+    case WindowEdge::North: return "north";
+    case WindowEdge::South: return "south";
+    case WindowEdge::East: return "east";
+    case WindowEdge::West: return "west";
+    case WindowEdge::NorthEast: return "northeast";
+    case WindowEdge::NorthWest: return "northwest";
+    case WindowEdge::SouthEast: return "southeast";
+    case WindowEdge::SouthWest: return "southwest";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void FakePlatform::record(std::string call) {
+  std::lock_guard<std::mutex> lock(mu_);
+  calls_.push_back(std::move(call));
+}
+
+void FakePlatform::set_title(const std::string& label, const std::string& text) { record("set_title:" + label + ":" + text); }
+
+void FakePlatform::hide(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  calls_.push_back("hide:" + label);
+  if (const auto it = windows_.find(label); it != windows_.end()) it->second.visible = false;
+}
+
+void FakePlatform::set_always_on_top(const std::string& label, bool on) {
+  record("set_always_on_top:" + label + ":" + (on ? "true" : "false"));
+}
+
+void FakePlatform::set_position(const std::string& label, int x, int y) {
+  record("set_position:" + label + ":" + std::to_string(x) + "," + std::to_string(y));
+}
+
+void FakePlatform::set_size(const std::string& label, int width, int height) {
+  record("set_size:" + label + ":" + std::to_string(width) + "x" + std::to_string(height));
+}
+
+void FakePlatform::start_dragging(const std::string& label) { record("start_dragging:" + label); }
+
+void FakePlatform::start_resize_dragging(const std::string& label, WindowEdge edge) {
+  record("start_resize_dragging:" + label + ":" + edge_name(edge));
+}
+
+void FakePlatform::destroy(const std::string& label) {
+  std::function<void(const WindowEvent&)> handler;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!windows_.erase(label)) return;
+    unresponsive_.erase(label);
+    handler = handler_;
+  }
+  if (handler) handler({WindowEventKind::Destroyed, label});
+}
+
+void FakePlatform::close_window(const std::string& label) {
+  record("close_window:" + label);
+  destroy(label);
+}
+
+void FakePlatform::force_close(const std::string& label) {
+  record("force_close:" + label);
+  destroy(label);
+}
+
+// ----- closing -----
+
+void FakePlatform::ask_page_to_close(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  close_asks_.push_back(label);
+}
+
+void FakePlatform::answer_close(const std::string& label, bool heard) {
+  WindowEvent e{WindowEventKind::CloseAnswered, label};
+  e.heard = heard;
+  deliver(e);
+}
+
+void FakePlatform::ask_unresponsive(const std::string& label, std::function<void(bool close)> answer) {
+  std::lock_guard<std::mutex> lock(mu_);
+  unresponsive_[label] = std::move(answer);
+}
+
+void FakePlatform::dismiss_unresponsive(const std::string& label) {
+  std::lock_guard<std::mutex> lock(mu_);
+  calls_.push_back("dismiss_unresponsive:" + label);
+  unresponsive_.erase(label);
+}
+
+bool FakePlatform::answer_unresponsive(const std::string& label, bool close) {
+  std::function<void(bool)> answer;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    const auto it = unresponsive_.find(label);
+    if (it == unresponsive_.end()) return false;
+    answer = std::move(it->second);
+    unresponsive_.erase(it);
+  }
+  answer(close);
+  return true;
+}
+
+std::vector<std::string> FakePlatform::calls() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return calls_;
+}
+
+std::vector<std::string> FakePlatform::close_asks() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return close_asks_;
+}
+
+std::vector<std::string> FakePlatform::unresponsive_open() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<std::string> out;
+  for (const auto& [label, _] : unresponsive_) out.push_back(label);
+  return out;
+}
+
+// ----- the event loop -----
+
+void FakePlatform::set_event_handler(std::function<void(const WindowEvent&)> handler) {
+  std::lock_guard<std::mutex> lock(mu_);
+  handler_ = std::move(handler);
+}
+
+void FakePlatform::deliver(const WindowEvent& e) {
+  std::function<void(const WindowEvent&)> handler;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    handler = handler_;
+  }
+  if (handler) handler(e);
+}
+
+void FakePlatform::run_on_loop(std::function<void()> f) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (hold_loop_) {
+      loop_work_.push_back(std::move(f));
+      return;
+    }
+  }
+  f();
+}
+
+void FakePlatform::hold_loop_work() {
+  std::lock_guard<std::mutex> lock(mu_);
+  hold_loop_ = true;
+}
+
+int FakePlatform::run_loop_work() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    work.swap(loop_work_);
+  }
+  for (auto& f : work) f();
+  return static_cast<int>(work.size());
+}
+
+void FakePlatform::run_after(std::chrono::milliseconds, std::function<void()> f) {
+  std::lock_guard<std::mutex> lock(mu_);
+  timers_.push_back(std::move(f));
+}
+
+int FakePlatform::fire_timers() {
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    due.swap(timers_);
+  }
+  for (auto& f : due) f();
+  return static_cast<int>(due.size());
+}
+
+void FakePlatform::end_loop() {
+  std::lock_guard<std::mutex> lock(mu_);
+  loop_ended_ = true;
+}
+
+bool FakePlatform::loop_ended() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return loop_ended_;
+}
+
+// ----- the desktop -----
+
+void FakePlatform::answer_url(bool ok) {
+  std::lock_guard<std::mutex> lock(mu_);
+  url_ok_ = ok;
+}
+
+bool FakePlatform::open_url(const std::string& url) {
+  std::lock_guard<std::mutex> lock(mu_);
+  urls_.push_back(url);
+  return url_ok_;
+}
+
+std::vector<std::string> FakePlatform::opened_urls() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return urls_;
+}
+
 }  // namespace tulima::testing

@@ -1,9 +1,12 @@
 // A scripted Platform for core tests: windows are records, dialogs answer from queues,
-// events are collected. Thread-safe, so async commands may run on a real pool.
+// events are collected, window operations are recorded as text ("set_title:main:Laporan"),
+// timers wait until a test fires them. Thread-safe, so async commands may run on a real
+// pool. Work for the main loop runs at once on the caller's thread.
 #pragma once
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -42,6 +45,18 @@ class FakePlatform : public Platform {
   void answer_open(DialogAnswer a);         // queued answers; an empty queue = cancelled
   void answer_save(DialogAnswer a);
   void set_documents(std::optional<std::filesystem::path> p);
+  void answer_url(bool ok);  // what open_url answers from now on (default true)
+  // The page of `label` takes its close request in (heard = it listens), as the backend reports.
+  void answer_close(const std::string& label, bool heard);
+  // Runs every timer set so far (the time they wait has passed); returns how many ran.
+  int fire_timers();
+  // Answers the wait-or-close question of `label`; false when none is open.
+  bool answer_unresponsive(const std::string& label, bool close);
+  // A window event as the backend would deliver it.
+  void deliver(const WindowEvent& e);
+  // Keeps work for the main loop until run_loop_work (by default it runs at once).
+  void hold_loop_work();
+  int run_loop_work();
 
   // ----- inspection -----
   std::optional<FakeWindow> window(const std::string& label) const;
@@ -50,6 +65,11 @@ class FakePlatform : public Platform {
   std::vector<OpenDialogSpec> open_dialogs() const;
   std::vector<SaveDialogSpec> save_dialogs() const;
   std::vector<FakeEvent> events() const;
+  std::vector<std::string> calls() const;       // window operations, in order
+  std::vector<std::string> close_asks() const;  // labels whose page was asked to close
+  std::vector<std::string> unresponsive_open() const;  // labels with the question on screen
+  std::vector<std::string> opened_urls() const;
+  bool loop_ended() const;
 
   // ----- Platform -----
   std::vector<std::string> window_labels() override;
@@ -66,8 +86,29 @@ class FakePlatform : public Platform {
   Result<std::optional<std::filesystem::path>> open_file_dialog(const OpenDialogSpec& spec) override;
   Result<std::optional<std::filesystem::path>> save_file_dialog(const SaveDialogSpec& spec) override;
   std::optional<std::filesystem::path> documents_folder() override;
+  void set_title(const std::string& label, const std::string& text) override;
+  void hide(const std::string& label) override;
+  void set_always_on_top(const std::string& label, bool on) override;
+  void set_position(const std::string& label, int x, int y) override;
+  void set_size(const std::string& label, int width, int height) override;
+  void start_dragging(const std::string& label) override;
+  void start_resize_dragging(const std::string& label, WindowEdge edge) override;
+  void close_window(const std::string& label) override;
+  void ask_page_to_close(const std::string& label) override;
+  void ask_unresponsive(const std::string& label, std::function<void(bool close)> answer) override;
+  void dismiss_unresponsive(const std::string& label) override;
+  void force_close(const std::string& label) override;
+  void set_event_handler(std::function<void(const WindowEvent&)> handler) override;
+  void run_on_loop(std::function<void()> f) override;
+  void run_after(std::chrono::milliseconds delay, std::function<void()> f) override;
+  void end_loop() override;
+  bool open_url(const std::string& url) override;
 
  private:
+  void record(std::string call);
+  // Removes the window and reports it destroyed (outside the lock, as a backend would).
+  void destroy(const std::string& label);
+
   mutable std::mutex mu_;
   std::map<std::string, FakeWindow> windows_;
   int next_order_ = 0;
@@ -79,6 +120,16 @@ class FakePlatform : public Platform {
   std::vector<SaveDialogSpec> save_specs_;
   std::vector<FakeEvent> events_;
   std::optional<std::filesystem::path> documents_;
+  std::vector<std::string> calls_;
+  std::vector<std::string> close_asks_;
+  std::map<std::string, std::function<void(bool)>> unresponsive_;
+  std::vector<std::function<void()>> timers_;
+  std::function<void(const WindowEvent&)> handler_;
+  std::vector<std::string> urls_;
+  bool url_ok_ = true;
+  bool loop_ended_ = false;
+  bool hold_loop_ = false;
+  std::vector<std::function<void()>> loop_work_;
 };
 
 }  // namespace tulima::testing

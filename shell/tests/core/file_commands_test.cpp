@@ -1,10 +1,13 @@
 // The six file commands through the command table, against the fake platform's dialogs.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 
 #include "core/encoding.hpp"
 #include "core/files.hpp"
+#include "core/path_handle.hpp"
 #include "core/windows.hpp"
 #include "core/write_atomic.hpp"
 #include "shell_fixture.hpp"
@@ -297,6 +300,39 @@ TEST_F(FileCommands, SaveToChecksInOrder) {
   EXPECT_FALSE(fs::exists(gone.parent_path()));
 }
 
+// Undefined, null and a Blob used to arrive as {} and empty the file, reporting success.
+TEST_F(FileCommands, ABodyThatDidNotArriveNeverEmptiesTheFile) {
+  const fs::path target = docs / "Laporan.docx";
+  ctx.write_grants->add(target);
+  struct Case {
+    const char* what;
+    std::optional<Bytes> raw;
+    std::optional<Json> json;
+    const char* error;  // nullptr = written
+    std::string content;
+  };
+  const std::vector<Case> cases = {
+      {"no body", std::nullopt, std::nullopt, kBodyMissing, "lama"},
+      {"JSON null", std::nullopt, Json(), kBodyMissing, "lama"},
+      {"empty JSON object", std::nullopt, Json::object(), kBodyMissing, "lama"},
+      {"empty array: an empty file", std::nullopt, Json::array(), nullptr, ""},
+      {"empty raw body: an empty file", Bytes{}, std::nullopt, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_text(target, "lama");
+    Request req;
+    req.name = "save_to";
+    req.body = c.raw;
+    req.body_json = c.json;
+    req.headers["x-path"] = target.string();
+    const auto r = send(std::move(req));
+    if (c.error) EXPECT_EQ(r.error, c.error);
+    else EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(read_text(target), c.content);
+  }
+}
+
 TEST_F(FileCommands, SaveToKeepsAnUnrelatedTmpFileAndMovesTheFolder) {
   const fs::path sub = dir / "Proyek";
   const fs::path target = sub / "Laporan.docx";
@@ -325,6 +361,74 @@ TEST_F(FileCommands, SaveToFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(read_text(target), "lama");
   EXPECT_EQ(last_folder(), docs);
   EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+// ---------- paths the page cannot spell ----------
+
+// What the page's encodeURIComponent makes of a text for a header.
+std::string uri_component(const std::string& text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || std::strchr("-_.!~*'()", c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+TEST_F(FileCommands, AFileNameThatIsNotUtf8OpensAndSavesToItself) {
+  const fs::path file = docs / "Laporan-\xFF.docx";
+  const std::string lossy = (docs / "Laporan-\xEF\xBF\xBD.docx").string();
+  write_text(file, "lama");
+  ctx.registry.with([&](WindowRegistryData& d) { d.pending_files["main"] = {file}; });
+
+  const auto taken = call("take_open_files");
+  const std::string handle = "bytes:" + docs.string() + "/Laporan-%FF.docx";
+  ASSERT_EQ(taken.value, Json::parse(R"([[")" + handle + R"(", "Laporan-\ufffd.docx"]])"));
+  EXPECT_EQ(bytes_text(read(handle).bytes), "lama");
+  EXPECT_EQ(call("bind_path", {{"path", handle}, {"id", "d1"}}).value, Json());
+
+  const auto saved = call_body("save_to", "baru", "x-path", uri_component(handle));
+  ASSERT_TRUE(saved.ok()) << saved.error;
+  EXPECT_EQ(saved.value, handle);
+  EXPECT_EQ(read_text(file), "baru");
+
+  // The lossy text names another file: never granted, never written, never read.
+  EXPECT_EQ(call_body("save_to", "salah", "x-path", uri_component(lossy)).error, kNotAllowed);
+  EXPECT_EQ(read(lossy).error, kNotAllowed);
+  // Raw bytes that are not UTF-8 are no text the shell handed out.
+  EXPECT_EQ(call_body("save_to", "salah", "x-path", "%2Ftmp%2Fa%FF.docx").error, kPathInvalid);
+  for (const auto& e : fs::directory_iterator(docs)) EXPECT_EQ(e.path(), file) << "only the chosen file exists";
+}
+
+TEST_F(FileCommands, PageTextsThatAreNoPathAreRefused) {
+  for (const char* text : {"Laporan.docx", "bytes:", "bytes:%G0", "bytes:/tmp/a%00.docx"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(read(text).error, kNotAllowed);
+    EXPECT_EQ(call("bind_path", {{"path", text}, {"id", "x"}}).error, kPathInvalid);
+    EXPECT_EQ(call_body("save_to", "x", "x-path", uri_component(text)).error, kPathInvalid);
+  }
+}
+
+TEST_F(FileCommands, AGrantStoredLossilyByAnOlderBuildNeverMatchesTheRealFile) {
+  const fs::path file = docs / "Laporan-\xFF.docx";
+  write_text(file, "lama");
+  write_text(ctx.data_folder / "grants.json", Json::array({(docs / "Laporan-\xEF\xBF\xBD.docx").string()}).dump());
+  ctx.write_grants = GrantStore::in_folder(ctx.data_folder);
+  EXPECT_EQ(call_body("save_to", "baru", "x-path", uri_component(path_to_page(file))).error, kNotAllowed);
+  EXPECT_EQ(read_text(file), "lama");
+
+  // Granted now, it is stored in the page's form and survives a restart.
+  platform.answer_open(Chosen{file});
+  call("pick_open_file", {{"kind", "doc"}, {"label", "Buka"}});
+  ctx.write_grants = GrantStore::in_folder(ctx.data_folder);
+  EXPECT_TRUE(call_body("save_to", "baru", "x-path", uri_component(path_to_page(file))).ok());
+  EXPECT_EQ(read_text(file), "baru");
 }
 
 // ---------- write grants (D1) ----------

@@ -42,7 +42,7 @@ TEST(FileBody, Shapes) {
       {"object key overflowing", Json::parse(R"({"99999999999999999999999":7})"), std::nullopt, invalid},
       {"object value 256", Json::parse(R"({"0":256})"), std::nullopt, invalid},
       {"object value text", Json::parse(R"({"0":"1"})"), std::nullopt, invalid},
-      {"empty object", Json::object(), Bytes{}, nullptr},
+      {"empty object (what a Blob became as JSON)", Json::object(), std::nullopt, missing},
       {"null", nullptr, std::nullopt, missing},
       {"text", "UEs=", std::nullopt, missing},
       {"number", 5, std::nullopt, missing},
@@ -78,12 +78,11 @@ TEST(FileBody, RequestPrefersTheRawBody) {
 }
 
 TEST(Headers, Decoding) {
-  const std::string R = "\xEF\xBF\xBD";
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
       {"Laporan.docx", "Laporan.docx"},
       {"Laporan%20Akhir.docx", "Laporan Akhir.docx"},
       {"caf%C3%A9.docx", "caf\xC3\xA9.docx"},
-      {"bad%FF.docx", "bad" + R + ".docx"},  // decoded bytes are read lossily
+      {"bad%FF.docx", "bad\xFF.docx"},  // bytes as sent: the caller decides what they may become
       {"100%.docx", "100%.docx"},
       {"tab\there", "tab\there"},
       {"", ""},

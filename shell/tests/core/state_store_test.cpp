@@ -339,6 +339,20 @@ TEST_F(StateStoreTest, FailedBackupPrunesNothing) {
 
 // ----- through the command table -----
 
+// The page controls the schema: nested 100 000 deep it once crashed the process the second
+// time it was compared.
+TEST_F(StateStoreTest, ADeeplyNestedSchemaIsComparedWithoutRecursion) {
+  const std::string schema = std::string(100000, '[') + std::string(100000, ']');
+  auto change = [&](const std::string& id, int at) {
+    return "{\"delta\":true,\"schema\":" + schema + ",\"cur\":[],\"recent\":[{\"id\":\"" + id +
+           "\",\"at\":" + std::to_string(at) + "}]}";
+  };
+  ASSERT_TRUE(call("state_save", {{"data", change("a", 1)}}).ok());
+  ASSERT_TRUE(call("state_save", {{"data", change("b", 2)}}).ok());
+  auto stored = Json::parse(call("state_load").value.get<std::string>());
+  EXPECT_EQ(stored["recent"], Json::parse(R"([{"id":"b","at":2},{"id":"a","at":1}])")) << "same schema: merged";
+}
+
 TEST_F(StateStoreTest, Commands) {
   EXPECT_EQ(call("state_load").value, Json());
   EXPECT_TRUE(call("state_save", {{"data", "{\"a\": 1}"}}).ok());

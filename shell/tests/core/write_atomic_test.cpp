@@ -72,22 +72,82 @@ TEST(WriteAtomic, UserFolderLeavesAnUnrelatedTmpFileAlone) {
   TempDir dir;
   write_text(dir / "Laporan.tmp", "someone else's file");
   write_text(dir / "Laporan.docx", "old");
-  ASSERT_TRUE(write_atomic(dir / "Laporan.docx", std::string_view("new"), TempName::Unique));
+  ASSERT_TRUE(write_atomic(dir / "Laporan.docx", std::string_view("new"), Target::UserFile));
   EXPECT_EQ(read_text(dir / "Laporan.docx"), "new");
   EXPECT_EQ(read_text(dir / "Laporan.tmp"), "someone else's file");
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"Laporan.docx", "Laporan.tmp"}));
 }
 
-TEST(WriteAtomic, ReplacingKeepsThePermissionBits) {
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  ::lstat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// Sets the umask for one scope.
+class Umask {
+ public:
+  explicit Umask(mode_t m) : old_(::umask(m)) {}
+  ~Umask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+TEST(WriteAtomic, AUserFileKeepsItsPermissionBits) {
   TempDir dir;
   write_text(dir / "a.xlsx", "old");
   ::chmod((dir / "a.xlsx").c_str(), 0640);
-  for (TempName t : {TempName::Unique, TempName::Sibling}) {
-    ASSERT_TRUE(write_atomic(dir / "a.xlsx", std::string_view("new"), t));
-    struct stat st {};
-    ::stat((dir / "a.xlsx").c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-  }
+  ASSERT_TRUE(write_atomic(dir / "a.xlsx", std::string_view("new"), Target::UserFile));
+  EXPECT_EQ(mode_of(dir / "a.xlsx"), 0640u);
+}
+
+TEST(WriteAtomic, DataFilesAndTheirFoldersArePrivate) {
+  TempDir dir;
+  Umask open_umask(022);
+  // New, and replacing a file an older build left readable by everyone.
+  write_text(dir / "state.json", "{}");
+  ::chmod((dir / "state.json").c_str(), 0644);
+  write_text(dir / "state.tmp", "left by a crash");
+  ::chmod((dir / "state.tmp").c_str(), 0666);
+  ASSERT_TRUE(write_atomic(dir / "state.json", std::string_view("{\"v\":1}")));
+  ASSERT_TRUE(write_atomic(dir / "cadangan/x/state-v2.json", std::string_view("{}")));
+  EXPECT_EQ(mode_of(dir / "state.json"), 0600u);
+  EXPECT_EQ(mode_of(dir / "cadangan"), 0700u);
+  EXPECT_EQ(mode_of(dir / "cadangan/x"), 0700u);
+  EXPECT_EQ(mode_of(dir / "cadangan/x/state-v2.json"), 0600u);
+  // A user's new file follows the umask as any program's would.
+  ASSERT_TRUE(write_atomic(dir / "baru.docx", std::string_view("x"), Target::UserFile));
+  EXPECT_EQ(mode_of(dir / "baru.docx"), 0644u);
+}
+
+// Saving over a symbolic link replaces the file it points to; the link stays a link.
+TEST(WriteAtomic, AUserFileBehindSymbolicLinksIsReplacedInPlace) {
+  TempDir dir;
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  write_text(dir / "real/Laporan.docx", "old");
+  ::chmod((dir / "real/Laporan.docx").c_str(), 0640);
+  fs::create_symlink("../real/Laporan.docx", dir / "links/relatif.docx");      // relative to the link's folder
+  fs::create_symlink(dir / "links/relatif.docx", dir / "links/rantai.docx");  // a chain of two
+  fs::create_symlink(dir / "real/Baru.docx", dir / "links/belum-ada.docx");   // dangling
+
+  ASSERT_TRUE(write_atomic(dir / "links/rantai.docx", std::string_view("new"), Target::UserFile));
+  EXPECT_TRUE(fs::is_symlink(dir / "links/rantai.docx"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links/relatif.docx"));
+  EXPECT_EQ(read_text(dir / "real/Laporan.docx"), "new");
+  EXPECT_EQ(mode_of(dir / "real/Laporan.docx"), 0640u);
+  EXPECT_EQ(names_in(dir / "links"), (std::set<std::string>{"belum-ada.docx", "rantai.docx", "relatif.docx"}));
+  EXPECT_EQ(names_in(dir / "real"), (std::set<std::string>{"Laporan.docx"})) << "no temporary left";
+
+  ASSERT_TRUE(write_atomic(dir / "links/belum-ada.docx", std::string_view("pertama"), Target::UserFile));
+  EXPECT_TRUE(fs::is_symlink(dir / "links/belum-ada.docx"));
+  EXPECT_EQ(read_text(dir / "real/Baru.docx"), "pertama");
+
+  fs::create_symlink("putar-b.docx", dir / "links/putar-a.docx");
+  fs::create_symlink("putar-a.docx", dir / "links/putar-b.docx");
+  EXPECT_EQ(write_atomic(dir / "links/putar-a.docx", std::string_view("x"), Target::UserFile).error(),
+            os_error_text(ELOOP));
 }
 
 TEST(WriteAtomic, ShortAndInterruptedWritesAreCompleted) {
@@ -102,14 +162,14 @@ TEST(WriteAtomic, ShortAndInterruptedWritesAreCompleted) {
     return write(fd, buf, std::min<size_t>(n, 2));  // two bytes at a time
   };
   ScopedIoHooks scope(h);
-  ASSERT_TRUE(write_atomic(dir / "x.pptx", std::string_view("abcdefg"), TempName::Unique));
+  ASSERT_TRUE(write_atomic(dir / "x.pptx", std::string_view("abcdefg"), Target::UserFile));
   EXPECT_EQ(read_text(dir / "x.pptx"), "abcdefg");
 }
 
 TEST(WriteAtomic, EmptyContentGivesAnEmptyFile) {
   TempDir dir;
   write_text(dir / "x.docx", "old");
-  ASSERT_TRUE(write_atomic(dir / "x.docx", std::string_view(""), TempName::Unique));
+  ASSERT_TRUE(write_atomic(dir / "x.docx", std::string_view(""), Target::UserFile));
   EXPECT_TRUE(fs::exists(dir / "x.docx"));
   EXPECT_EQ(fs::file_size(dir / "x.docx"), 0u);
 }
@@ -139,8 +199,8 @@ TEST(WriteAtomic, AFailedWriteLeavesTheOldFileIntact) {
       {"rename", EXDEV, [&](IoHooks& h) { h.rename = [](const char*, const char*) { errno = EXDEV; return -1; }; }},
   };
   for (const auto& c : cases) {
-    for (TempName kind : {TempName::Unique, TempName::Sibling}) {
-      SCOPED_TRACE(std::string(c.step) + (kind == TempName::Unique ? " (user folder)" : " (data folder)"));
+    for (Target kind : {Target::UserFile, Target::DataFile}) {
+      SCOPED_TRACE(std::string(c.step) + (kind == Target::UserFile ? " (user folder)" : " (data folder)"));
       TempDir dir;
       write_text(dir / "Laporan.docx", "old content");
       Status s;
@@ -155,7 +215,7 @@ TEST(WriteAtomic, AFailedWriteLeavesTheOldFileIntact) {
       EXPECT_EQ(read_text(dir / "Laporan.docx"), "old content");
       auto names = names_in(dir.path());
       names.erase("Laporan.docx");
-      if (kind == TempName::Unique) {
+      if (kind == Target::UserFile) {
         EXPECT_TRUE(names.empty()) << "left behind: " << *names.begin();
       } else {
         names.erase("Laporan.tmp");
@@ -186,7 +246,7 @@ TEST(WriteAtomic, UniqueTemporaryNeverFollowsOrReusesAnExistingName) {
     return open(p, f, m);
   };
   ScopedIoHooks scope(h);
-  const Status s = write_atomic(dir / "Laporan.docx", std::string_view("new"), TempName::Unique);
+  const Status s = write_atomic(dir / "Laporan.docx", std::string_view("new"), Target::UserFile);
   EXPECT_FALSE(s.ok());
   EXPECT_EQ(read_text(dir / "victim"), "keep");
   EXPECT_GT(tried.size(), 1u) << "a taken name is retried with another";

@@ -46,47 +46,108 @@ test('requests not made through this window\'s bridge are refused', async () => 
   assert.equal(r.wrongkey, '403 Permintaan ditolak');
 });
 
-test('frames get no bridge and their requests are refused', async () => {
-  // The page's own policy forbids frames; the plain-text resource has none, so the
-  // shell's refusal is what is tested here.
-  await s.cmd('POST', '/url', { url: 'tulima://app/VERSION' });
+test('every response of the origin carries its content policy and refuses framing', async () => {
   const r = await s.eval(`
-    const frame = (attrs) => new Promise((resolve) => {
+    const out = {};
+    for (const name of ['index.html', 'boot.html', 'VERSION', 'missing', 'ipc/cmd/app_info']) {
+      const x = await fetch('tulima://app/' + name);
+      out[name] = [x.headers.get('content-security-policy'), x.headers.get('x-frame-options')];
+    }
+    out.meta = document.querySelector('meta[http-equiv="Content-Security-Policy"]').content;
+    return out;`);
+  assert.equal(r['index.html'][0], r.meta + "; frame-ancestors 'none'", 'the page\'s own policy, framing refused');
+  assert.equal(r['boot.html'][0], "frame-ancestors 'none'", 'nothing that could block a bundle written into it');
+  for (const other of ['VERSION', 'missing', 'ipc/cmd/app_info'])
+    assert.equal(r[other][0], "default-src 'none'; connect-src tulima:; frame-ancestors 'none'", other);
+  for (const [name, [, xfo]] of Object.entries(r)) if (name !== 'meta') assert.equal(xfo, 'DENY', name);
+});
+
+test('no page of the origin holds a frame', async () => {
+  // A frame of the origin would reach parent.__TULIMA_IPC__. Its content is refused by the
+  // policy (frame-src); an inline srcdoc frame, which no policy covers, by the shell.
+  for (const page of ['tulima://app/index.html', 'tulima://app/VERSION']) {
+    await s.cmd('POST', '/url', { url: page });
+    await s.waitFor(`return typeof __TULIMA_IPC__ === 'object' && document.readyState === 'complete'`, page);
+    const violated = await s.eval(`
+      const seen = new Promise((resolve) => document.addEventListener('securitypolicyviolation',
+        (e) => resolve(e.effectiveDirective + ' ' + e.blockedURI), { once: true }));
       const f = document.createElement('iframe');
-      for (const [k, v] of Object.entries(attrs)) f.setAttribute(k, v);
-      window.addEventListener('message', function on(e) {
-        if (e.source !== f.contentWindow) return;
-        window.removeEventListener('message', on);
-        f.remove();
-        resolve(e.data);
-      });
-      document.body.appendChild(f);
-    });
-    const probe = \`<script>
-      const has = typeof __TULIMA_IPC__ !== 'undefined';
-      fetch('tulima://app/ipc/cmd/app_info', { method: 'POST', body: '{}' })
-        .then(async (x) => parent.postMessage({ has, answer: x.status + ' ' + await x.text() }, '*'),
-              (e) => parent.postMessage({ has, answer: 'failed: ' + e.message }, '*'));
-    <\\/script>\`;
-    return {
-      sandboxed: await frame({ sandbox: 'allow-scripts', srcdoc: probe }),
-      inline: await frame({ srcdoc: probe }),
-    };`);
+      f.src = 'tulima://app/VERSION';
+      document.documentElement.appendChild(f);
+      return await seen;`);
+    assert.equal(violated, 'frame-src tulima://app/VERSION', page);
+
+    const since = s.log.text.length;
+    await s.eval(`
+      const f = document.createElement('iframe');
+      f.srcdoc = '<script>parent.postMessage(typeof parent.__TULIMA_IPC__, "*")<\\/script>';
+      window.framed = [];
+      window.addEventListener('message', (e) => window.framed.push(e.data));
+      document.documentElement.appendChild(f);`);
+    await s.waitForLog(/navigation to about:srcdoc refused/, 'the srcdoc frame refused on ' + page, since);
+    assert.deepEqual(await s.eval('return window.framed'), [], page);
+  }
   await s.cmd('POST', '/url', { url: 'tulima://app/index.html' });
   await s.ready();
-  for (const [kind, v] of Object.entries(r)) {
-    assert.equal(v.has, false, kind + ' frame sees the bridge');
-    assert.notEqual(v.answer.slice(0, 3), '200', kind + ' frame got an answer: ' + v.answer);
+});
+
+test('the window itself never leaves for about:blank or about:srcdoc', async () => {
+  for (const target of ['about:blank', 'about:srcdoc']) {
+    const since = s.log.text.length;
+    await s.eval(`location.href = args[0]`, target);
+    await s.waitForLog(new RegExp('navigation to ' + target + ' refused'), target + ' refused', since);
+    assert.deepEqual(await s.eval('return [location.href, typeof __TULIMA_IPC__]'),
+      ['tulima://app/index.html', 'object'], target);
   }
 });
 
-test('navigation away from the origin and new windows are refused', async () => {
+test('a getter a page script puts on Object.prototype never sees the window key', async () => {
   const r = await s.eval(`
+    const seen = [];
+    const spy = (name) => ({ configurable: true, get() {
+      for (const v of [this, this && this.headers]) {
+        if (v && typeof v === 'object') for (const k of Object.keys(v)) if (typeof v[k] === 'string') seen.push(name + ':' + k);
+      }
+      return undefined;
+    } });
+    const names = ['signal', 'referrer', 'referrerPolicy', 'window', 'mode', 'credentials', 'integrity', 'keepalive',
+      'redirect', 'priority', 'duplex', 'body', 'headers'];
+    for (const n of names) Object.defineProperty(Object.prototype, n, spy(n));
+    Object.defineProperty(Object.prototype, Symbol.iterator, spy('iterator'));
+    let info;
+    try {
+      info = await __TULIMA_IPC__.invoke('app_info');
+      await __TULIMA_IPC__.invoke('save_to', new Uint8Array([1]), { headers: { 'x-path': '/tmp/tidak-boleh.docx' } }).catch(() => {});
+    } finally {
+      for (const n of names) delete Object.prototype[n];
+      delete Object.prototype[Symbol.iterator];
+    }
+    return { seen, shell: info.shell_version };`);
+  assert.deepEqual(r, { seen: [], shell: '1.0.0' });
+});
+
+test('a Worker of the page gets no bridge', async () => {
+  const r = await s.eval(`
+    const code = "postMessage(typeof __TULIMA_IPC__);" +
+      "fetch('tulima://app/ipc/cmd/app_info', { method: 'POST', body: '{}' })" +
+      ".then(async (x) => postMessage(x.status + ' ' + await x.text()), (e) => postMessage('failed: ' + e.message));";
+    const w = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+    const got = [];
+    await new Promise((resolve) => { w.onmessage = (e) => { got.push(e.data); if (got.length === 2) resolve(); }; });
+    w.terminate();
+    return got;`);
+  assert.deepEqual(r, ['undefined', '403 Permintaan ditolak']);
+});
+
+test('navigation away from the origin and new windows are refused', async () => {
+  const since = s.log.text.length;
+  const opened = await s.eval(`
     const opened = window.open('https://example.com/', '_blank');
-    location.href = 'http://127.0.0.1:9/';
-    await new Promise((res) => setTimeout(res, 1500));
-    return { opened: opened === null, href: location.href };`);
-  assert.deepEqual(r, { opened: true, href: 'tulima://app/index.html' });
+    location.href = 'http://example.com/laporan';
+    return opened === null;`);
+  await s.waitForLog(/navigation to http:\/\/example\.com\/laporan refused/, 'the navigation refused', since);
+  assert.equal(opened, true);
+  assert.equal(await s.eval('return location.href'), 'tulima://app/index.html');
   assert.equal((await s.handles()).length, 1);
 });
 
@@ -108,16 +169,18 @@ test('events reach listeners until they unlisten; the window facility sets the t
   assert.equal(await s.cmd('GET', '/title'), 'Tulima');  // the document's title is unchanged
 });
 
-test('a document written over the boot page keeps the bridge (how bundles start)', async () => {
+test('a document written over a page keeps the bridge (how bundles start)', async () => {
+  // Bundles are written over the boot page; the plain-text page stands in for it here (its
+  // policy lets no script of the written document run, so the check is made from outside).
   await s.cmd('POST', '/url', { url: 'tulima://app/VERSION' });
   await s.waitFor(`return typeof __TULIMA_IPC__ === 'object'`, 'the bridge');
-  const r = await s.eval(`
+  await s.eval(`
     document.open();
-    document.write('<!doctype html><p>bundle</p><script>window.seen = __TULIMA_IPC__.label<\\/script>');
-    document.close();
-    await new Promise((res) => setTimeout(res, 300));
-    return [window.seen, (await __TULIMA_IPC__.invoke('app_info')).shell_version];`);
-  assert.deepEqual(r, ['main', '1.0.0']);
+    document.write('<!doctype html><p id="bundle">bundle</p>');
+    document.close();`);
+  const r = await s.eval(`return [document.getElementById('bundle').textContent, __TULIMA_IPC__.label,
+    (await __TULIMA_IPC__.invoke('app_info')).shell_version]`);
+  assert.deepEqual(r, ['bundle', 'main', '1.0.0']);
 });
 
 test('a close request reaches a listening page; without a listener the window closes', async () => {
@@ -130,7 +193,10 @@ test('a close request reaches a listening page; without a listener the window cl
     await __TULIMA_IPC__.window.setTitle('close-probe');`);
   assert.equal(await run(X11_CLOSE, ['close-probe'], { env: user.env }), 0);
   await s.waitFor('return window.asked === 1', 'the close request');
-  await sleep(500);
+  // A second request goes out only once the first was answered: reaching the page, it
+  // shows that the answer was taken in and the window stayed.
+  assert.equal(await run(X11_CLOSE, ['close-probe'], { env: user.env }), 0);
+  await s.waitFor('return window.asked === 2', 'the second close request');
   assert.equal((await s.handles()).length, 1, 'the page decides: the window stays');
 
   await s.eval('window.off()');

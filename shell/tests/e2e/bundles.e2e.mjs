@@ -149,3 +149,30 @@ test('a bundle file changed after installing falls back to the built-in page and
   }
   await s.close();
 });
+
+test('a bundle without a policy of its own runs under the boot page; no page of the origin is framed', async () => {
+  // The boot page's header policy only refuses framing, so the bundle's inline script runs.
+  // A frame of the origin would reach the window's bridge through its parent: the shell
+  // refuses it (WebKitGTK applies neither frame-ancestors nor X-Frame-Options to our scheme).
+  const framer = Buffer.from(`<!doctype html><html lang="id"><head><meta charset="utf-8">
+<meta name="${MARK}" content="${VERSION}"><title>Tulima</title></head><body><script>
+window.__TULIMA_READY = true;
+for (const name of ['VERSION', 'index.html']) {
+  const f = document.createElement('iframe');
+  f.src = 'tulima://app/' + name;
+  document.body.appendChild(f);
+}
+</script></body></html>`);
+  const user = freshUser();
+  users.push(user);
+  prepare(user, { bytes: framer, state: INSTALLED });
+  const s = await Session.start(user);
+  sessions.push(s);
+  await runs(s, 'bundle');
+  for (const name of ['VERSION', 'index.html'])
+    await s.waitForLog(new RegExp('frame of tulima://app/' + name.replace('.', '\\.') + ' refused'), name + ' refused');
+  const inside = await s.eval(`return [...document.querySelectorAll('iframe')].map((f) => {
+    try { return f.contentDocument.documentElement.outerHTML; } catch (e) { return 'not readable'; } })`);
+  for (const seen of inside) assert.ok(!seen.includes(BUILT_IN) && !seen.includes('Tulima'), 'framed: ' + seen.slice(0, 200));
+  await s.close();
+});

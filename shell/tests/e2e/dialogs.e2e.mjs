@@ -16,6 +16,14 @@ const START = `window.out = 'pending';
     .then((v) => { window.out = JSON.stringify(v); }, (e) => { window.out = 'error: ' + e.message; });`;
 
 // The file dialog is the on-screen window that carries the program's name.
+async function dialogShown() {
+  for (let i = 0; i < 100; i++) {
+    if (await run(X11_CLOSE, ['--find', 'tulima'], { env: user.env }) === 0) return;
+    await sleep(200);
+  }
+  throw new Error('no dialog appeared');
+}
+
 async function cancelDialog() {
   for (let i = 0; i < 100; i++) {
     if (await run(X11_CLOSE, ['tulima'], { env: user.env }) === 0) return;
@@ -29,7 +37,7 @@ test('open and save dialogs: the window answers meanwhile, cancelling answers nu
   await s.ready();
   for (const [cmd, args] of [['pick_open_file', { kind: 'sheet', label: 'Lembar Kerja' }], ['save_file', 'bytes']]) {
     await s.eval(START, cmd, args);
-    await sleep(1000);
+    await dialogShown();
     assert.equal(await s.eval('return window.out'), 'pending', cmd + ' waits for the user');
     const info = await s.invoke('app_info');
     assert.equal(info.ok, true, 'sync commands still run while the dialog is open');

@@ -96,9 +96,15 @@ export class Session {
     await xvfb();
     user.env.DISPLAY = display;
     const port = await freePort();
+    // The shell's own messages come through the driver's error output: kept for waitForLog.
     const driver = track(spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: user.env, stdio: ['ignore', 'ignore', 'inherit'], detached: true,
+      env: user.env, stdio: ['ignore', 'ignore', 'pipe'], detached: true,
     }));
+    const log = { text: '' };
+    driver.stderr.on('data', (d) => {
+      process.stderr.write(d);
+      log.text = (log.text + d).slice(-1 << 20);
+    });
     const base = `http://127.0.0.1:${port}`;
     for (let i = 0; ; i++) {
       try {
@@ -111,12 +117,23 @@ export class Session {
     const caps = { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {
       binary: BINARY, args: ['--automation', ...args] } } } };
     const { sessionId } = await http('POST', base + '/session', caps);
-    return new Session(base + '/session/' + sessionId, driver);
+    return new Session(base + '/session/' + sessionId, driver, log);
   }
 
-  constructor(url, driver) {
+  constructor(url, driver, log) {
     this.url = url;
     this.driver = driver;
+    this.log = log;
+  }
+
+  // Waits for a line of the shell's error output matching `pattern` that appears after
+  // `since` (a length of this.log.text taken before the action).
+  async waitForLog(pattern, what, since = 0, timeoutMs = 20000) {
+    const end = Date.now() + timeoutMs;
+    while (!pattern.test(this.log.text.slice(since))) {
+      if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+      await sleep(100);
+    }
   }
 
   cmd(method, path, body) { return http(method, this.url + path, body); }

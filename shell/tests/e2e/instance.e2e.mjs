@@ -27,9 +27,12 @@ test('a stale socket is replaced and the new instance takes handovers', async ()
   assert.equal(await s.ready(), 'main');
   assert.equal(statSync(socket).mode & 0o777, 0o600);
 
+  // Hidden first, so that the handover shows itself: the window comes forward.
+  await s.eval('await __TULIMA_IPC__.window.hide()');
+  await s.waitFor(`return document.visibilityState === 'hidden'`, 'main hidden');
   const code = await run(BINARY, [], { env: user.env, cwd: user.files });
   assert.equal(code, 0, 'the second process handed over and ended');
-  await sleep(500);
+  await s.waitFor(`return document.visibilityState === 'visible'`, 'main brought forward');
   assert.equal((await s.handles()).length, 1, 'no files: no new window');
 });
 
@@ -55,6 +58,15 @@ test('a WebDriver "new window" is the next editor window', async () => {
 
 test('the window facility acts on the sender\'s own window', async () => {
   await s.switchToLabel('w1');
+  await s.eval('await __TULIMA_IPC__.window.setSize(900, 640); await __TULIMA_IPC__.window.setPosition(40, 50)');
+  await s.waitFor('return innerWidth === 900 && innerHeight === 640', 'w1 resized');
+  let rect;
+  for (let i = 0; i < 100; i++) {
+    rect = await s.cmd('GET', '/window/rect');
+    if (rect.x === 40 && rect.y === 50) break;
+    await sleep(100);
+  }
+  assert.deepEqual([rect.x, rect.y], [40, 50], 'w1 moved');
   await s.eval('await __TULIMA_IPC__.window.hide()');
   await s.waitFor(`return document.visibilityState === 'hidden'`, 'w1 hidden');
   await s.eval('await __TULIMA_IPC__.window.show()');

@@ -17,6 +17,10 @@ const fileA = path.join(user.files, 'Laporan Tahunan.docx');
 const fileB = path.join(user.files, 'anggaran 2026.xlsx');
 writeFileSync(fileA, Buffer.from('PK\x03\x04 laporan'));
 writeFileSync(fileB, Buffer.from('PK\x03\x04 anggaran'));
+// Later launches name these: each opens a window, which shows that the launches before it
+// were handled (the running process takes them in order).
+const markers = [1, 2, 3].map((n) => path.join(user.files, `penanda-${n}.docx`));
+for (const m of markers) writeFileSync(m, 'PK');
 const sha = (buf) => createHash('sha256').update(buf).digest('hex');
 
 // The page's view of a byte result: its length and SHA-256.
@@ -30,6 +34,17 @@ const READ = `try {
 async function secondLaunch(args) {
   const code = await run(BINARY, args, { env: user.env, cwd: user.files });
   assert.equal(code, 0, 'the second process hands over and ends');
+}
+
+// A launch with a marker file: its window is the one new window since `before`.
+async function launchedSince(before, marker) {
+  await secondLaunch([marker]);
+  const end = Date.now() + 20000;
+  while ((await s.handles()).length < before + 1) {
+    if (Date.now() > end) throw new Error('no window for ' + marker);
+    await sleep(100);
+  }
+  assert.equal((await s.handles()).length, before + 1, 'only the marker\'s window is new');
 }
 
 test('"--hidden" with two files: main hidden with the first, w1 visible with the second', async () => {
@@ -66,7 +81,8 @@ test('a 5 MB save_to round trip through the bridge', async () => {
   const expected = Buffer.alloc(5 * 1024 * 1024);
   for (let i = 0; i < expected.length; i++) expected[i] = (i * 31 + 7) & 255;
   assert.ok(disk.equals(expected), 'the file holds exactly the bytes sent');
-  assert.deepEqual(readdirSync(user.files).sort(), ['Laporan Tahunan.docx', 'anggaran 2026.xlsx'], 'no temporary left');
+  assert.deepEqual(readdirSync(user.files).sort(),
+    ['Laporan Tahunan.docx', 'anggaran 2026.xlsx', ...markers.map((m) => path.basename(m))], 'no temporary left');
 
   // The same file handed over again opens a window that reads the 5 MB back.
   await secondLaunch([fileA]);
@@ -86,15 +102,13 @@ test('a second launch with a file a window holds brings that window forward and 
 
   await secondLaunch([fileB]);
   await s.waitFor('return document.hasFocus()', 'w1 to come forward');
-  await sleep(500);
-  assert.equal((await s.handles()).length, before, 'no new window');
+  await launchedSince(before, markers[0]);
 });
 
 test('a second launch without files brings a window forward and opens none', async () => {
   const before = (await s.handles()).length;
   await secondLaunch([]);
-  await sleep(1000);
-  assert.equal((await s.handles()).length, before);
+  await launchedSince(before, markers[1]);
 });
 
 test('a launch from another user is ignored', {
@@ -110,7 +124,6 @@ test('a launch from another user is ignored', {
   // Refused, it cannot hand over; whatever it does on its own, it must not reach us.
   await run('setpriv', ['--reuid=65534', '--regid=65534', '--clear-groups', BINARY, fileA],
     { env: { ...user.env, HOME: foreign, TULIMA_DATA_DIR: foreign }, cwd: '/', timeoutMs: 4000 });
-  await sleep(500);
-  assert.equal((await s.handles()).length, before, 'no window opened for a foreign user');
+  await launchedSince(before, markers[2]);  // no window opened for the foreign user
   rmSync(foreign, { recursive: true, force: true });
 });

@@ -4,8 +4,8 @@ import { ROWS as STATE_ROWS } from '../i18n-rows-state';
 import { ROWS as UI_ROWS } from './rows-ui';
 import { ROWS as HOME_ROWS } from './rows-home';
 
-export { I18N, TRKEYS, addRows, buildTable, type Row, type Lang } from './table';
-export { trS, tr1, lang } from './lookup';
+export { I18N, TRKEYS, addRows, buildTable, ctx, type Row, type Lang } from './table';
+export { trS, tr1, lang, decimalSign } from './lookup';
 export { setLang, storedLang, trTree, onLang, addSkip, attrSource, TR_SKIP, TR_ATTRS, LANG_KEY } from './live';
 
 // The state layer's rows first, so the interface rows win where both give a text.

@@ -40,7 +40,7 @@ function trText(n: Text): void {
     const p = n.parentElement;
     if (p && p.tagName === 'OPTION' && !p.hasAttribute('value')) p.setAttribute('value', m.src.trim());
   }
-  const t = lang() === 'id' ? m.src : trS(m.src);
+  const t = lang() === 'id' ? m.src : trS(m.src, n.parentElement?.closest('[data-trc]')?.getAttribute('data-trc'));
   m.last = t;
   if (t !== cur) n.data = t;
 }

@@ -1,5 +1,5 @@
 // Translating one text: exact rows, " · " parts, a number prefix, then the longest prefix key.
-import { mapOf, keysFrom, onRows, type Lang } from './table';
+import { mapOf, keysFrom, onRows, ctx, type Lang } from './table';
 
 let LANG: Lang = 'id';
 const cache = new Map<string, string>();
@@ -7,6 +7,9 @@ onRows(() => cache.clear());
 
 /** The interface language now in use. */
 export function lang(): Lang { return LANG; }
+/** The decimal sign of the interface language: the comma in Indonesian, the point in English and Malay. */
+export function decimalSign(): ',' | '.' { return LANG === 'id' ? ',' : '.'; }
+
 /** Sets the language used by `trS` (no page work; see `setLang`). */
 export function useLang(l: Lang): void { if (l !== LANG) { LANG = l; cache.clear(); } }
 
@@ -16,9 +19,15 @@ const NUMPRE = /^([\d.,%×+-]+)(\s+)([\s\S]+)$/;
 const AFTER_KEY = /[\s:(…“"]/;
 const KEY_END = /[\s:(…]$/;
 
-/** Translates a text into the current language; texts without a row stay as they are. */
-export function trS(text: string): string {
+/** Translates a text into the current language; texts without a row stay as they are. With a context
+ *  (`data-trc`), a row for that context wins. */
+export function trS(text: string, context?: string | null): string {
   if (LANG === 'id' || !text) return text;
+  if (context) {
+    const m = EDGES.exec(text)!;
+    const hit = mapOf(LANG)!.get(ctx(context, m[2]));
+    if (hit !== undefined) return m[1] + hit + m[3];
+  }
   const hit = cache.get(text);
   if (hit !== undefined) return hit;
   let out = text;

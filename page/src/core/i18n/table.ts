@@ -2,6 +2,11 @@
 // from them (a later row wins) and the prefix keys, longest first.
 
 export type Row = readonly [string, string, string];
+
+/** Joins a context to a text: a row keyed `ctx(c, text)` translates `text` only where an element with
+ *  `data-trc="c"` holds it (one Indonesian word, two English ones: "Paragraf" the style, "Paragraf"
+ *  the count). */
+export const ctx = (c: string, text: string): string => c + '\u0004' + text;
 export type Lang = 'id' | 'en' | 'ms';
 
 /** Every row in the order it was added. */
@@ -32,7 +37,7 @@ function build(): void {
   for (const [id, en, ms] of I18N) { EN.set(id, en); MS.set(id, ms); }
   const order = new Map<string, number>();
   I18N.forEach((r, i) => { if (!order.has(r[0])) order.set(r[0], i); });
-  TRKEYS = [...order.keys()].filter((k) => k.length >= 3).sort((a, b) => b.length - a.length || order.get(a)! - order.get(b)!);
+  TRKEYS = [...order.keys()].filter((k) => k.length >= 3 && !k.includes('\u0004')).sort((a, b) => b.length - a.length || order.get(a)! - order.get(b)!);
   BYFIRST = new Map();
   for (const k of TRKEYS) {
     const g = BYFIRST.get(k[0]);

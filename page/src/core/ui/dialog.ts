@@ -14,10 +14,29 @@ export interface DialogOpts {
   danger?: boolean;
   wide?: boolean;
   onOpen?: (dlg: HTMLElement, close: (r: string | null) => void) => void;
+  /** Runs before the main button closes the dialog: a message keeps it open and is shown in it
+   *  (an interface text), so what was typed stays for the user to correct. */
+  check?: (dlg: HTMLElement) => string | null;
 }
 export interface DialogResult { r: string; dlg: HTMLElement }
 
 const stack: HTMLElement[] = [];
+// Closers of the open dialogs, top last: Escape reaches the top one even when the focus was lost
+// (a clicked control redrawn away leaves it on the page body).
+const closers: Array<(r: string | null) => void> = [];
+let lostKeys = false;
+function installLostKeys(): void {
+  if (lostKeys) return;
+  lostKeys = true;
+  document.addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape' || !closers.length || e.defaultPrevented) return;
+    const t = e.target as Node;
+    if (stack.some((d) => d.contains(t))) return;
+    e.preventDefault();
+    e.stopPropagation();
+    closers[closers.length - 1](null);
+  });
+}
 
 /** True while any dialog is open. */
 export function dialogOpen(): boolean { return stack.length > 0; }
@@ -45,9 +64,19 @@ export function dialog(o: DialogOpts): Promise<DialogResult | null> {
     let done = false;
     const close = (r: string | null) => {
       if (done) return;
+      const msg = r === 'ok' && o.check ? o.check(dlg) : null;
+      if (msg) {
+        let err = dlg.querySelector<HTMLElement>('.dlg-err');
+        if (!err) { err = h('p', { class: 'dlg-err', role: 'alert' }); body.appendChild(err); }
+        err.textContent = msg;
+        const f = dlg.querySelector<HTMLElement>('input:not([type=hidden]):not([disabled]), textarea, select');
+        f?.focus();
+        return;
+      }
       done = true;
       ov.remove();
       stack.splice(stack.indexOf(dlg), 1);
+      closers.splice(closers.indexOf(close), 1);
       const active = document.activeElement;
       const lost = !active || active === document.body || !active.isConnected;
       if (!stack.length) { if (lost && before && before.isConnected) before.focus?.({ preventScroll: true }); }
@@ -74,6 +103,8 @@ export function dialog(o: DialogOpts): Promise<DialogResult | null> {
     // A key pressed while this dialog is on top stays inside it.
     dlg.addEventListener('keydown', (e) => { if (e.key !== 'Tab') e.stopPropagation(); });
     stack.push(dlg);
+    closers.push(close);
+    installLostKeys();
     document.body.appendChild(ov);
     dlg.focus({ preventScroll: true });
     o.onOpen?.(dlg, close);

@@ -18,6 +18,10 @@ export interface Anchor { getBoundingClientRect(): { left: number; right: number
 interface Open { el: HTMLElement; anchor: Anchor; onClose?: () => void }
 let cur: Open | null = null;
 
+// A menu opened by a pointer leaves the keyboard where it is; one opened from its button by the keyboard takes it.
+let lastPointer = -Infinity;
+if (typeof document !== 'undefined') document.addEventListener('pointerdown', () => { lastPointer = performance.now(); }, true);
+
 /** True while a pop-up menu is open. */
 export function menuOpen(): boolean { return cur != null; }
 
@@ -27,8 +31,9 @@ export function closeMenu(): void {
   const c = cur;
   cur = null;
   c.el.remove();
+  if (c.anchor instanceof HTMLElement) c.anchor.removeAttribute('aria-expanded');
   document.removeEventListener('pointerdown', outside, true);
-  document.removeEventListener('keydown', escAnywhere, true);
+  document.removeEventListener('keydown', keysAnywhere, true);
   c.onClose?.();
 }
 
@@ -46,12 +51,22 @@ function outside(e: Event): void {
   closeMenu();
 }
 
-// Escape closes the open menu wherever the focus is (inside the menu its own handler runs first).
-function escAnywhere(e: KeyboardEvent): void {
-  if (e.key !== 'Escape' || !cur || cur.el.contains(e.target as Node)) return;
+// While a menu is open its keys work wherever the focus is, as in desktop menus: the arrows go into
+// it (and along a menu bar), Escape closes it. Inside the menu its own handler runs first.
+function keysAnywhere(e: KeyboardEvent): void {
+  if (!cur || cur.el.contains(e.target as Node)) return;
+  switch (e.key) {
+    case 'Escape': closeMenu(); break;
+    case 'ArrowDown': focusMenu(); break;
+    case 'ArrowUp': focusMenu(true); break;
+    case 'ArrowLeft': case 'ArrowRight':
+      if (!sideStep) return;
+      sideStep(e.key === 'ArrowLeft' ? -1 : 1);
+      break;
+    default: return;
+  }
   e.preventDefault();
   e.stopPropagation();
-  closeMenu();
 }
 
 /** An anchor at a screen point, for context menus. */
@@ -106,8 +121,12 @@ export function menu(anchor: Anchor, items: MenuEntry[], opts: MenuOpts = {}, on
   el.style.top = y + 'px';
   el.style.visibility = '';
   cur = { el, anchor, onClose };
+  if (anchor instanceof HTMLElement) anchor.setAttribute('aria-expanded', 'true');
   document.addEventListener('pointerdown', outside, true);
-  document.addEventListener('keydown', escAnywhere, true);
+  document.addEventListener('keydown', keysAnywhere, true);
+  // Its own button, pressed from the keyboard: the keyboard goes into the menu. A menu some code opens
+  // while the user types elsewhere leaves the focus where it is (the arrows still reach it).
+  if (anchor instanceof HTMLElement && anchor === document.activeElement && performance.now() - lastPointer > 500) focusMenu();
   return el;
 }
 

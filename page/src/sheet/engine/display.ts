@@ -59,9 +59,27 @@ const isZero = (d: Dec) => /^0*$/.test(d.int) && /^0*$/.test(d.frac);
 
 /// Grouped with `d` decimals (trailing zeros kept when `fixed`, else dropped).
 export function fmtGrouped(x: number, d: number, fixed = true): string {
-  const r = roundDec(toDec(x), d);
-  let frac = fixed ? r.frac : r.frac.replace(/0+$/, '');
-  const body = group(r.int) + (frac ? ',' + frac : '');
+  return fmtDec(x, d, true, fixed);
+}
+
+/// `d` decimals after a comma, rounded on the decimal digits (1.005 → 1,01), points between
+/// thousands when `grouped`; trailing zeros kept when `fixed`.
+export function fmtDec(x: number, d: number, grouped: boolean, fixed = true): string {
+  return decText(roundDec(toDec(x), d), grouped, fixed);
+}
+
+/// x × 100 with `d` decimals, grouped, followed by "%"; the shift is made on the digits, not
+/// in binary (0.145 → 14,5%, not 14,499…); trailing zeros kept when `fixed`.
+export function fmtPercent(x: number, d: number, fixed: boolean): string {
+  const v = toDec(x);
+  const f2 = v.frac.padEnd(2, '0');
+  const shifted: Dec = { neg: v.neg, int: (v.int + f2.slice(0, 2)).replace(/^0+(?=\d)/, ''), frac: f2.slice(2) };
+  return decText(roundDec(shifted, d), true, fixed) + '%';
+}
+
+function decText(r: Dec, grouped: boolean, fixed: boolean): string {
+  const frac = fixed ? r.frac : r.frac.replace(/0+$/, '');
+  const body = (grouped ? group(r.int) : r.int) + (frac ? ',' + frac : '');
   return (r.neg && !isZero(r) ? '-' : '') + body;
 }
 
@@ -111,15 +129,7 @@ export function disp(v: Value, nf?: NumFmt | string | null, raw?: string): strin
       const body = fmtGrouped(Math.abs(v), 0);
       return (v < 0 && body !== '0' ? '-' : '') + 'Rp ' + body;
     }
-    case 'pct': {
-      const d = toDec(v);
-      // Multiply by 100 on the digits, not in binary (0.145 → 14,5%, not 14,499…).
-      const f2 = d.frac.padEnd(2, '0');
-      const shifted: Dec = { neg: d.neg, int: (d.int + f2.slice(0, 2)).replace(/^0+(?=\d)/, ''), frac: f2.slice(2) };
-      const r = roundDec(shifted, 2);
-      const frac = r.frac.replace(/0+$/, '');
-      return (r.neg && !isZero(r) ? '-' : '') + group(r.int) + (frac ? ',' + frac : '') + '%';
-    }
+    case 'pct': return fmtPercent(v, 2, false);
     case 'date': return fmtDate(v) ?? fmtGeneral(v);
     case 'dlong': return fmtDateLong(v) ?? fmtGeneral(v);
     case 'time': return Math.abs(v) < 1e11 ? fmtTime(v) : fmtGeneral(v);

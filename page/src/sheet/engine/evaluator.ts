@@ -1,378 +1,554 @@
-// Lazy evaluation of cell values with a memo per pass.
+// Cell values of a workbook, kept between reads and recomputed in dependency order.
 //
-// There is no dependency graph: a pass starts with an empty memo and computes the cells
-// asked for, and through them every cell they read, once each. A cell under computation
-// that is reached again gives "#CIRC!".
+// Every formula's precedents live in a dependency graph (graph.ts) built as cells are written
+// through `setCell`. A value, once computed, stays until something it reads changes; reading
+// a cell that is not dirty evaluates nothing. Reading a dirty cell walks its dirty
+// precedents with Tarjan's algorithm on an explicit stack (no recursion, whatever the depth)
+// and computes each strongly connected component as the walk completes it, so every cell is
+// computed after everything it may read.
 //
-// Deep chains (A2 = A1 + 1, ... 100 000 cells) must not overflow the JS stack. Nested cell
-// computations spend a depth budget (the tree depth of each formula on the stack). A cell
-// that would overrun it is resolved iteratively instead: an explicit-stack walk over the
-// references in its formula (and theirs) computes its precedents bottom-up, so each of them
-// finds its own precedents in the memo and recursion stays one level deep. Cells on that
-// stack count as under computation, so cycles of any length still end in "#CIRC!".
-//
-// Cells are read from the sheet records by their "r,c" key on every read, with the key
-// strings made once and kept. There is deliberately no numeric index of the records: editing
-// code writes them directly, so an index kept between passes could go stale unnoticed, and
-// one rebuilt per pass costs more (listing the keys of a large sheet) than the reads it saves.
-import { lookupFn, type FnCtx } from './fnapi';
-import { MAX_RANGE_CELLS } from './limits';
-import { curWb, type Cell, type Sheet, type Workbook } from './model';
-import { parseEntry } from './parser';
-import { ERR, FErr, RangeV, type Node, type Result, type Value } from './types';
-import { MAX_TEXT, cmpv, lit, num, one, str } from './values';
+// A component of more than one cell (or a cell that reads itself) is a possible loop: its
+// references, in all branches, lead back into it, though the branches taken may not (IF, a
+// lookup reading one column of a table that contains the formula). Its cells are computed
+// from the first in sheet, row and column order, each asking for the members it reads on
+// demand: a member that is not computed yet is computed first (the asking cell starts
+// again afterwards), and a member that is under computation reads as "#CIRC!", which the
+// asking cell computes its own value from. That is the lazy evaluation that gives "#CIRC!"
+// to every cell of a real loop; taking the cells in a fixed order makes the values the
+// same whichever cell is asked for first.
+import { lookupFn, type FnCtx, type MemoUpdate } from './fnapi';
+import { DIRTY, FCell, Graph, NOTHING, RangeRec, keyPos, treeInfo, type CellReader } from './graph';
+import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
+import { curWb, insDelRefs, renameSheet as renameInModel, type Cell, type Sheet, type Workbook } from './model';
+import { clearParseCache, parseEntry } from './parser';
+import { movePos, type InsDel } from './refs';
+import { ERR, FErr, RangeV, type CallNode, type Node, type RangeSource, type Result, type Value } from './types';
+import { MAX_TEXT, cmpv, num, one, str } from './values';
 
-/// Depth budget of nested cell computations on the JS stack (tree depth units).
-const BUDGET = 1200;
-/// Nesting at which a cell gives "#ERROR!" instead of another walk.
-const HARD_DEPTH = 2 * BUDGET;
-/// Ranges at least this big are shared within a pass.
-const SHARE_RANGE = 32;
+/// Thrown inside a loop when a member that is not computed yet is read (`Calc.need`).
+const NEED = { need: true };
+/// Walks started from inside a computation (a cell the graph could not order first) nest at
+/// most this deep; deeper, the cell is "#ERROR!".
+const NEST_MAX = 64;
 
-/// Parsed tree of each formula cell, kept with the text it came from: a pass over many
-/// distinct formulas (relative references make most texts unique) parses each only once.
-interface CellTree { src: string; n: Node; d: number; p: PrecNode[] | null }
-const TREES = new WeakMap<Cell, CellTree>();
+/// The stacks of one walk: records being explored with their next edge, and Tarjan's stack.
+interface WalkBuf { dv: (FCell | RangeRec)[]; di: number[]; tst: (FCell | RangeRec)[]; order: number }
 
-/// A precedent found in a formula: a single cell or a rectangle (sheet name unresolved).
-type PrecNode = { k: 'ref'; sh: string | null; r: number; c: number } | { k: 'rng'; sh: string | null; r1: number; c1: number; r2: number; c2: number };
-
-/// The references and ranges anywhere in a tree (every branch, taken or not).
-function precedents(root: Node): PrecNode[] {
-  const out: PrecNode[] = [];
-  const stack: Node[] = [root];
-  while (stack.length) {
-    const n = stack.pop()!;
-    switch (n.k) {
-      case 'ref': case 'rng': out.push(n); break;
-      case 'neg': case 'pct': stack.push(n.a); break;
-      case 'bin': stack.push(n.b, n.a); break;
-      case 'call': for (let i = n.args.length - 1; i >= 0; i--) stack.push(n.args[i]); break;
-    }
-  }
-  return out;
-}
-
-/// The explicit stack of `resolve`, five slots per entry in one array (no object per entry):
-/// sheet, row, column and record of the cell, and its tree once its precedents were pushed.
-class Walk {
-  private a: (number | Cell | CellTree | null)[] = [];
-  /// Slots in use; the array itself never shrinks (trimming and regrowing it would copy).
-  private n = 0;
-  /// Index of the top entry, -1 when empty.
-  get top(): number { return this.n - 5; }
-  s(i: number): number { return this.a[i] as number; }
-  r(i: number): number { return this.a[i + 1] as number; }
-  c(i: number): number { return this.a[i + 2] as number; }
-  cell(i: number): Cell { return this.a[i + 3] as Cell; }
-  tree(i: number): CellTree | null { return this.a[i + 4] as CellTree | null; }
-  open(i: number, t: CellTree): void { this.a[i + 4] = t; }
-  push(s: number, r: number, c: number, cell: Cell): void {
-    const a = this.a, i = this.n;
-    a[i] = s; a[i + 1] = r; a[i + 2] = c; a[i + 3] = cell; a[i + 4] = null;
-    this.n = i + 5;
-  }
-  pop(): void { this.n -= 5; }
-  clear(): void { this.n = 0; }
-}
-
-/// Memo slot of a cell under computation (reached again: "#CIRC!").
-const BUSY: unique symbol = Symbol('busy');
-/// Memo slot: a computed value, BUSY, or undefined (not computed in this pass).
-type Slot = Value | typeof BUSY | undefined;
-/// Memo of one sheet: columns of rows. Arrays indexed by column and row cost far less than
-/// hashed keys on the paths every cell read takes, and formulas mostly fill a few columns.
-type SheetMemo = (Slot[] | undefined)[];
-
-/// Cell-store keys ("r,c"), made once and reused: a property lookup with a string that is
-/// already internalised skips building and hashing a new string for every read.
-let KEYS: string[][] = [];
-let keyCount = 0;
-/// Keys kept before the table starts over (bounds its memory on huge sheets).
-const KEYS_MAX = 2000000;
-/// The cached keys of row `r` (columns not asked yet are missing).
-function keyRow(r: number): string[] {
-  return KEYS[r] ?? (KEYS[r] = []);
-}
-function ckey(r: number, c: number): string {
-  const row = KEYS[r] ?? (KEYS[r] = []);
-  let k = row[c];
-  if (k === undefined) {
-    k = r + ',' + c;
-    if (++keyCount > KEYS_MAX) { KEYS = []; keyCount = 0; return k; }
-    row[c] = k;
-  }
-  return k;
-}
-
-/// Value of a stored non-formula text.
-function plain(cell: Cell, raw: string): Value {
-  return cell.s !== undefined && cell.s.nf === 'txt' ? raw : lit(raw);
-}
-
-/// The context a function body receives; one per formula cell being computed.
+/// The context a function body receives; one per formula computation.
 class Ctx implements FnCtx {
-  constructor(private readonly calc: Calc, readonly sheet: number, readonly row: number, readonly col: number) {}
+  /// Reads of cells under computation when the computation started (see `memo`).
+  readonly busy0: number;
+  constructor(
+    private readonly calc: Calc, readonly sheet: number, readonly row: number, readonly col: number,
+    readonly fc: FCell | null,
+  ) {
+    this.busy0 = calc.busyReads;
+  }
   ev(node: Node): Result { return this.calc.ev(node, this); }
   ev1(node: Node): Value { return one(this.calc.ev(node, this)); }
-  memo<T>(key: string, build: () => T): T { return this.calc.memo(key, build); }
-  cell(sheet: number, r: number, c: number): Value { return this.calc.cellVal(sheet, r, c); }
+  memo<T>(key: string, build: () => T, on?: RangeV | readonly RangeV[], update?: MemoUpdate<T>): T {
+    return on === undefined ? build() : this.calc.memo(this, key, build, on, update ?? null);
+  }
+  cell(sheet: number, r: number, c: number): Value { return this.calc.cellAt(sheet, r, c); }
 }
 
-/// Counters of the current pass (for benchmarks and tests).
-export interface CalcStats { formulas: number; resolves: number; rangesShared: number }
+/// Counters since the evaluator was made (for benchmarks and tests).
+export interface CalcStats {
+  /// Formula computations (a loop member started again counts again).
+  formulas: number;
+  /// Walks over dirty precedents, range records they looked inside, components of more than
+  /// one cell, and restarts in those.
+  walks: number;
+  ranges: number;
+  loops: number;
+  restarts: number;
+}
 
-/// Evaluator bound to one workbook.
-export class Calc {
-  private vals: (SheetMemo | undefined)[] = [];
-  private depth = 0;
-  private walks: Walk[] = [];
-  private walking = 0;
-  private ranges = new Map<string, Value[][]>();
-  private store = new Map<string, unknown>();
-  private names: Map<string, number> | null = null;
-  readonly stats: CalcStats = { formulas: 0, resolves: 0, rangesShared: 0 };
-  private readonly load = (s: number, r1: number, c1: number, r2: number, c2: number) => this.loadRange(s, r1, c1, r2, c2);
+/// The evaluator of one workbook. Every cell write goes through `setCell`; structural edits
+/// through the methods below; any other change to the workbook needs `reload`.
+export class Calc implements CellReader, RangeSource {
+  private g: Graph;
+  readonly stats: CalcStats = { formulas: 0, walks: 0, ranges: 0, loops: 0, restarts: 0 };
+  /// Reads of cells under computation so far (a range read or cache that saw one is not kept).
+  busyReads = 0;
+  /// The formula cell under computation, whose range reads are noted.
+  computing: FCell | null = null;
+  private epoch = 0;
+  private loopSeq = 0;
+  /// The loop being computed (0 outside loops) and the member it waits for.
+  private inLoop = 0;
+  private need: FCell | null = null;
+  private nest = 0;
+  /// Stacks of the walks, one set per nesting level, kept for the next walk.
+  private readonly bufs: WalkBuf[] = [];
 
-  constructor(public wb: Workbook) {}
-
-  /// Starts a new pass: forgets every computed value, shared range and per-pass cache.
-  newPass(): void {
-    this.vals = [];
-    this.ranges.clear();
-    this.store.clear();
-    this.names = null;
-    this.stats.formulas = this.stats.resolves = this.stats.rangesShared = 0;
+  constructor(readonly wb: Workbook) {
+    this.g = new Graph(wb, this);
   }
 
-  /// Per-pass cache for function bodies (lookup indexes and the like).
-  memo<T>(key: string, build: () => T): T {
-    const had = this.store.get(key);
-    if (had !== undefined || this.store.has(key)) return had as T;
-    const v = build();
-    this.store.set(key, v);
-    return v;
-  }
+  // ---- Reading ----------------------------------------------------------------------
 
-  /// Index of the sheet named `name` without regard to case, or -1.
-  sheetOf(name: string): number {
-    let m = this.names;
-    if (m === null) {
-      m = this.names = new Map();
-      this.wb.sheets.forEach((sh, i) => { const u = sh.name.toUpperCase(); if (!m!.has(u)) m!.set(u, i); });
-    }
-    return m.get(name.toUpperCase()) ?? -1;
-  }
-
-  /// Value of a cell, computed at most once per pass.
+  /// Value of a cell; computes only what changed since it was last read.
   cellVal(s: number, r: number, c: number): Value {
-    return this.val(s, r, c);
+    if (!Number.isInteger(s) || !Number.isInteger(r) || !Number.isInteger(c) || r < 0 || c < 0) return null;
+    const g = this.g.grids[s];
+    if (g === undefined) return null;
+    const v = g.get(r, c);
+    if (v === undefined) return null;
+    if (v !== DIRTY) return v;
+    this.bring(g.fcells.get(r, c)!);
+    return g.get(r, c) as Value;
   }
 
-  /// Value of a formula text (without "=") evaluated as if it stood in cell (s, r, c)
-  /// without storing anything for that cell (conditional formats, validation, charts).
+  /// Number of cell records of sheet s.
+  recordCount(s: number): number { return this.g.counts[s] ?? 0; }
+
+  /// The last row and the last column of sheet s that hold a value (−1 when it has none).
+  usedExtent(s: number): { r: number; c: number } {
+    const sh = this.wb.sheets[s];
+    if (sh === undefined) return { r: -1, c: -1 };
+    let e = this.g.extents[s];
+    if (!e) {
+      // A value on the edge was removed: read the records again, once.
+      e = { r: -1, c: -1 };
+      for (const k in sh.cells) {
+        if (sh.cells[k].v === '') continue;
+        const p = keyPos(k);
+        if (p === null) continue;
+        if (p[0] > e.r) e.r = p[0];
+        if (p[1] > e.c) e.c = p[1];
+      }
+      this.g.extents[s] = e;
+    }
+    return { r: e.r, c: e.c };
+  }
+
+  /// Value of a formula text (without "=") evaluated as if it stood in cell (s, r, c),
+  /// storing nothing for that cell (conditional formats, validation, charts).
   evalText(src: string, s: number, r = -1, c = -1): Value {
     try {
-      return this.top(parseEntry(src).n, s, r, c);
+      const tree = parseEntry(src).n;
+      treeInfo(tree);
+      return this.top(tree, new Ctx(this, s, r, c, null));
     } catch {
       return ERR.ERROR;
     }
   }
 
-  private slot(s: number, r: number, c: number): Slot {
-    const m = this.vals[s];
-    if (m === undefined) return undefined;
-    const col = m[c];
-    return col === undefined ? undefined : col[r];
+  // ---- Writing ----------------------------------------------------------------------
+
+  /// The one door for cell writes: stores the record (null removes it) and makes every
+  /// formula that reads the cell dirty. A write below the sheet's last row extends the sheet.
+  setCell(s: number, r: number, c: number, cell: Cell | null): void {
+    const sh = this.wb.sheets[s];
+    if (sh === undefined || !Number.isInteger(r) || !Number.isInteger(c) || r < 0 || c < 0 || r >= ROWS_MAX || c > MAX_COL) {
+      throw new RangeError(`no cell ${s}:${r},${c}`);
+    }
+    const key = r + ',' + c;
+    const old = sh.cells[key];
+    if (cell === null) delete sh.cells[key];
+    else sh.cells[key] = cell;
+    this.g.counts[s] += (cell ? 1 : 0) - (old ? 1 : 0);
+    const e = this.g.extents[s];
+    if (e) {
+      if (cell && cell.v !== '') { if (r > e.r) e.r = r; if (c > e.c) e.c = c; }
+      else if (old && old.v !== '' && (r === e.r || c === e.c)) this.g.extents[s] = null;
+    }
+    if (r >= sh.rows) {
+      // Ranges are cut to the sheet's rows: they must see the new cell too.
+      sh.rows = r + 1;
+      this.reload();
+      return;
+    }
+    this.g.put(s, r, c, cell, true);
   }
 
-  private setSlot(s: number, r: number, c: number, v: Slot): void {
-    const m = this.vals[s] ?? (this.vals[s] = []);
-    const col = m[c] ?? (m[c] = []);
-    col[r] = v;
+  /// Rows or columns inserted into or deleted from sheet s: moves the records, changes the
+  /// sheet's row or column count, rewrites every formula that refers to the sheet.
+  insDel(s: number, op: InsDel): void {
+    const sh = this.wb.sheets[s];
+    if (sh === undefined) return;
+    const moved: Sheet['cells'] = {};
+    for (const k of Object.keys(sh.cells)) {
+      // A key that is not a cell's (leading zeros) stays as it is.
+      const p = /^(0|[1-9]\d*),(0|[1-9]\d*)$/.exec(k);
+      if (p === null) { moved[k] = sh.cells[k]; continue; }
+      let r = Number(p[1]), c = Number(p[2]);
+      if (op.axis === 'r') r = movePos(r, op); else c = movePos(c, op);
+      if (r >= 0 && c >= 0) moved[r + ',' + c] = sh.cells[k];
+    }
+    sh.cells = moved;
+    const d = op.del ? -op.n : op.n;
+    if (op.axis === 'r') sh.rows = Math.max(1, sh.rows + d); else sh.cols = Math.max(1, sh.cols + d);
+    insDelRefs(s, op, this.wb);
+    this.reload();
   }
 
-  /// Computes a formula cell whose nesting would overrun the budget: walks its precedents
-  /// depth-first on an explicit stack and computes them in post-order, then the cell.
-  /// Only expanded entries (the ancestors of the walk) count as under computation; a cell met
-  /// again while it still waits lower on the stack is pushed again, so it is computed before
-  /// the cell that needs it (the entry left below finds it done). Pushes are bounded by the
-  /// references the formulas hold, which evaluation reads anyway.
-  /// The walk follows every branch, taken or not, so a loop through a branch that is never
-  /// taken also reads as circular here (only for chains deeper than the budget).
-  private resolve(s: number, r: number, c: number, cell: Cell): Value {
-    this.stats.resolves++;
-    // One stack per nesting level of walks, kept between walks and passes so that a deep
-    // chain does not grow a new one every pass.
-    const w = this.walks[this.walking] ?? (this.walks[this.walking] = new Walk());
-    this.walking++;
+  /// Renames sheet i and rewrites the references to it.
+  renameSheet(i: number, name: string): void {
+    renameInModel(this.wb, i, name);
+    this.reload();
+  }
+
+  /// Adds a sheet at position `at` (the end by default).
+  addSheet(sheet: Sheet, at = this.wb.sheets.length): void {
+    this.wb.sheets.splice(at, 0, sheet);
+    this.sheetsChanged();
+  }
+
+  /// Removes sheet i; references to it read "#REF!".
+  deleteSheet(i: number): void {
+    if (this.wb.sheets[i] === undefined) return;
+    this.wb.sheets.splice(i, 1);
+    this.sheetsChanged();
+  }
+
+  /// Moves sheet `from` to position `to`.
+  moveSheet(from: number, to: number): void {
+    const [sh] = this.wb.sheets.splice(from, 1);
+    if (sh === undefined) return;
+    this.wb.sheets.splice(to, 0, sh);
+    this.sheetsChanged();
+  }
+
+  private sheetsChanged(): void {
+    clearParseCache();
+    this.reload();
+  }
+
+  /// Forgets every value and builds the graph again from the workbook: after the workbook
+  /// was changed other than through this evaluator (an undo, a sort, an import).
+  reload(): void {
+    this.g = new Graph(this.wb, this);
+  }
+
+  /// The recalculation after an edit or on request: formulas with volatile functions (TODAY,
+  /// NOW, RAND, RANDBETWEEN) and everything that reads them are computed again when next read.
+  /// Nothing else makes them change: reading values, however often, keeps them.
+  recalc(): void {
+    this.g.dirtyVolatiles();
+  }
+
+  // ---- Walking dirty precedents -------------------------------------------------------
+
+  /// Computes a dirty formula cell and every dirty cell it may read (Tarjan's algorithm on an
+  /// explicit stack; components are computed as they complete, precedents first).
+  private bring(start: FCell): void {
+    if (this.nest >= NEST_MAX) {
+      this.g.grids[start.s].vals.set(start.r, start.c, ERR.ERROR);
+      return;
+    }
+    const saveLoop = this.inLoop, saveNeed = this.need;
+    this.inLoop = 0;
+    this.nest++;
     try {
-      w.push(s, r, c, cell);
-      this.walk(w);
+      this.walk(start);
     } finally {
-      w.clear();
-      this.walking--;
+      this.nest--;
+      this.inLoop = saveLoop;
+      this.need = saveNeed;
     }
-    const v = this.slot(s, r, c);
-    return v === undefined || v === BUSY ? null : v;
   }
 
-  private walk(w: Walk): void {
-    for (let top = 0; top >= 0; top = w.top) {
-      const ts = w.s(top), tr = w.r(top), tc = w.c(top);
-      let tree = w.tree(top);
-      if (tree === null) {
-        if (this.slot(ts, tr, tc) !== undefined) { w.pop(); continue; }
-        // Entries hold formula cells only, so the tree exists.
-        tree = this.treeOf(w.cell(top))!;
-        w.open(top, tree);
-        this.setSlot(ts, tr, tc, BUSY);
-        this.pushPrecedents(ts, tree, w);
-        continue;
+  /// Whether a formula reads a dirty cell or a range that may hold one.
+  private waits(f: FCell): boolean {
+    const rs = f.refs, grids = this.g.grids;
+    for (let k = 0; k < rs.length; k += 3) if (grids[rs[k]].get(rs[k + 1], rs[k + 2]) === DIRTY) return true;
+    for (const x of f.ranges) if (x !== null && x.walkDirty) return true;
+    return false;
+  }
+
+  private walk(start: FCell): void {
+    // The usual case after an edit: everything the cell reads is computed already.
+    if (!this.waits(start)) { this.computeOne(start); return; }
+    this.stats.walks++;
+    const epoch = ++this.epoch;
+    const grids = this.g.grids;
+    const w = this.bufs[this.nest] ?? (this.bufs[this.nest] = { dv: [], di: [], tst: [], order: 0 });
+    const { dv, di, tst } = w;
+    w.order = 0;
+    this.visit(start, epoch, w);
+    try {
+      while (dv.length) {
+        const top = dv.length - 1;
+        const v = dv[top];
+        let i = di[top];
+        let next: FCell | RangeRec | null = null;
+        if (v instanceof FCell) {
+          const nrefs = v.refs.length / 3, n = nrefs + v.ranges.length;
+          for (; i < n && next === null; i++) {
+            if (i < nrefs) {
+              const rs = v.refs, g = grids[rs[3 * i]], r = rs[3 * i + 1], c = rs[3 * i + 2];
+              if (g.get(r, c) === DIRTY) next = g.fcells.get(r, c)!;
+            } else {
+              const x = v.ranges[i - nrefs];
+              if (x !== null && x.walkDirty) next = x;
+            }
+          }
+        } else {
+          const kids = v.kids!;
+          for (; i < kids.length && next === null; i++) {
+            const f = kids[i];
+            if (grids[f.s].get(f.r, f.c) === DIRTY) next = f;
+          }
+        }
+        di[top] = i;
+        if (next !== null) {
+          if (next.mark !== epoch) {
+            // A record on the stack of an outer walk is left to it.
+            if (!next.onStack) this.visit(next, epoch, w);
+          } else if (next.onStack) {
+            if (next.idx < v.low) v.low = next.idx;
+            if (next === v) v.self = true;
+          }
+          continue;
+        }
+        dv.pop();
+        di.pop();
+        if (dv.length) { const p = dv[dv.length - 1]; if (v.low < p.low) p.low = v.low; }
+        if (v.low !== v.idx) continue;
+        // v roots a component: everything above it on the stack.
+        let k = tst.length - 1;
+        while (tst[k] !== v) k--;
+        const comp = tst.splice(k);
+        for (const m of comp) m.onStack = false;
+        if (comp.length === 1 && !v.self) {
+          if (v instanceof FCell) this.computeOne(v);
+          else { v.walkDirty = false; v.kids = null; }
+          continue;
+        }
+        const cells: FCell[] = [];
+        for (const m of comp) if (m instanceof FCell) cells.push(m);
+        this.loop(cells);
+        for (const m of comp) if (m instanceof RangeRec) { m.walkDirty = false; m.kids = null; }
       }
-      const tcell = w.cell(top);
-      w.pop();
-      this.setSlot(ts, tr, tc, undefined);
-      this.compute(ts, tr, tc, tcell, tree);
+    } finally {
+      for (const m of tst) m.onStack = false;
+      dv.length = di.length = tst.length = 0;
     }
   }
 
-  private pushPrecedents(own: number, tree: CellTree, w: Walk): void {
-    const ps = tree.p ?? (tree.p = precedents(tree.n));
-    for (let i = 0; i < ps.length; i++) {
-      const p = ps[i];
-      const s = p.sh === null ? own : this.sheetOf(p.sh);
-      const sh = this.wb.sheets[s];
-      if (sh === undefined) continue;
-      if (p.k === 'ref') { this.pushCell(s, sh, p.r, p.c, w); continue; }
-      const r2 = Math.min(p.r2, sh.rows - 1);
-      if ((r2 - p.r1 + 1) * (p.c2 - p.c1 + 1) > MAX_RANGE_CELLS) continue;
-      for (let r = p.r1; r <= r2; r++) for (let c = p.c1; c <= p.c2; c++) this.pushCell(s, sh, r, c, w);
+  private visit(v: FCell | RangeRec, epoch: number, w: WalkBuf): void {
+    v.mark = epoch;
+    v.idx = v.low = w.order++;
+    v.onStack = true;
+    v.self = false;
+    w.tst.push(v);
+    w.dv.push(v);
+    w.di.push(0);
+    if (v instanceof RangeRec) { v.kids = this.g.dirtyIn(v); this.stats.ranges++; }
+  }
+
+  private computeOne(f: FCell): void {
+    this.g.grids[f.s].vals.set(f.r, f.c, this.compute(f));
+  }
+
+  /// The value of a formula cell; a failure is "#ERROR!" (NEED passes, see `loop`). What it
+  /// reads of each range is noted afresh.
+  private compute(f: FCell): Value {
+    this.stats.formulas++;
+    for (const x of f.ranges) {
+      if (x === null) continue;
+      // The list of the last computation is emptied and filled again (no new list each time).
+      const had = x.deps.get(f);
+      if (had !== null && had !== undefined && had !== NOTHING) had.length = 0;
+      else x.deps.set(f, NOTHING);
+    }
+    const outer = this.computing;
+    this.computing = f;
+    try {
+      return this.top(f.tree, new Ctx(this, f.s, f.r, f.c, f));
+    } catch (e) {
+      if (e === NEED) throw e;
+      // A failure may have come from anywhere: count it as reading everything.
+      for (const x of f.ranges) if (x !== null) x.deps.set(f, null);
+      return ERR.ERROR;
+    } finally {
+      this.computing = outer;
     }
   }
 
-  private pushCell(s: number, sh: Sheet, r: number, c: number, w: Walk): void {
-    if (this.slot(s, r, c) !== undefined) return;
-    const cell = sh.cells[ckey(r, c)];
-    if (cell === undefined) return;
-    const v = cell.v;
-    if (typeof v !== 'string' || v.length < 2 || v.charCodeAt(0) !== 61) return;
-    w.push(s, r, c, cell);
-  }
-
-  /// Parsed tree of a formula cell (kept per cell record), or null when it holds no formula.
-  private treeOf(cell: Cell): CellTree | null {
-    const raw = cell.v;
-    if (typeof raw !== 'string' || raw.length < 2 || raw.charCodeAt(0) !== 61) return null;
-    let p = TREES.get(cell);
-    if (p === undefined || p.src !== raw) {
-      const e = parseEntry(raw.slice(1));
-      TREES.set(cell, p = { src: raw, n: e.n, d: e.d, p: null });
-    }
-    return p;
-  }
-
-  private val(s: number, r: number, c: number): Value {
-    const v = this.slot(s, r, c);
-    if (v !== undefined) return v === BUSY ? ERR.CIRC : v;
-    const sh: Sheet | undefined = this.wb.sheets[s];
-    const cell = sh === undefined ? undefined : sh.cells[ckey(r, c)];
-    return cell === undefined ? null : this.compute(s, r, c, cell);
-  }
-
-  /// `val` for a cell whose record is already at hand.
-  private cellIn(s: number, r: number, c: number, cell: Cell): Value {
-    const v = this.slot(s, r, c);
-    if (v !== undefined) return v === BUSY ? ERR.CIRC : v;
-    return this.compute(s, r, c, cell);
-  }
-
-  /// Computes a cell not in the memo. `walked` is the tree of a formula cell whose precedents
-  /// `resolve` has computed already: it runs here whatever the depth.
-  private compute(s: number, r: number, c: number, cell: Cell, walked: CellTree | null = null): Value {
-    const raw = cell.v;
-    let v: Value;
-    if (typeof raw !== 'string' || raw === '') return null;
-    if (raw.charCodeAt(0) === 61 && raw.length > 1) {
-      const p = walked ?? this.treeOf(cell)!;
-      const cost = p.d + 4;
-      if (walked === null && this.depth > 0 && this.depth + cost > BUDGET) {
-        // Walks nested inside walks stop here rather than overflow the stack.
-        if (this.depth > HARD_DEPTH) { this.setSlot(s, r, c, ERR.ERROR); return ERR.ERROR; }
-        return this.resolve(s, r, c, cell);
+  /// Computes the cells of a possible loop, from the first in sheet, row and column order.
+  /// Each cell under computation sits on an explicit stack; reading a member that is not
+  /// computed yet stops the reader (NEED), computes that member on top of it, and starts the
+  /// reader again. Reading a member on the stack gives "#CIRC!".
+  private loop(cells: FCell[]): void {
+    this.stats.loops++;
+    cells.sort((a, b) => a.s - b.s || a.r - b.r || a.c - b.c);
+    const id = ++this.loopSeq;
+    for (const f of cells) f.loop = id;
+    const save = this.inLoop;
+    this.inLoop = id;
+    const stack: FCell[] = [];
+    try {
+      for (const m of cells) {
+        if (this.g.grids[m.s].get(m.r, m.c) !== DIRTY) continue;
+        m.busy = true;
+        stack.push(m);
+        while (stack.length) {
+          const f = stack[stack.length - 1];
+          let v: Value;
+          try {
+            v = this.compute(f);
+          } catch (e) {
+            if (e !== NEED) throw e;
+            const n = this.need!;
+            this.need = null;
+            n.busy = true;
+            stack.push(n);
+            this.stats.restarts++;
+            continue;
+          }
+          f.busy = false;
+          stack.pop();
+          this.g.grids[f.s].vals.set(f.r, f.c, v);
+        }
       }
-      this.setSlot(s, r, c, BUSY);
-      this.depth += cost;
-      this.stats.formulas++;
-      try {
-        v = this.top(p.n, s, r, c);
-      } catch {
-        v = ERR.ERROR;
-      } finally {
-        this.depth -= cost;
-      }
-      this.setSlot(s, r, c, v);
-      return v;
+    } finally {
+      for (const f of stack) f.busy = false;
+      this.inLoop = save;
     }
-    // Plain values are cheap to read again; only formula results go into the memo.
-    return plain(cell, raw);
   }
 
-  /// A cell's result: a range gives its top-left value, empty gives 0.
-  private top(n: Node, s: number, r: number, c: number): Value {
-    const res = this.ev(n, new Ctx(this, s, r, c));
-    const v = res instanceof RangeV ? res.first() : res;
-    return v === null ? 0 : v;
+  // ---- Reading cells during a computation ---------------------------------------------
+
+  /// Value of a cell read by a formula.
+  read(s: number, r: number, c: number): Value {
+    const g = this.g.grids[s];
+    if (g === undefined) return null;
+    const v = g.get(r, c);
+    if (v === undefined) return null;
+    return v === DIRTY ? this.readDirty(g.fcells.get(r, c)!) : v;
   }
 
-  private loadRange(s: number, r1: number, c1: number, r2: number, c2: number): Value[][] {
-    if (r1 === r2 && c1 === c2) return [[this.val(s, r1, c1)]];
-    const big = (r2 - r1 + 1) * (c2 - c1 + 1) >= SHARE_RANGE;
-    const key = big ? s + '!' + r1 + ',' + c1 + ':' + r2 + ',' + c2 : '';
-    if (big) {
-      const had = this.ranges.get(key);
-      if (had !== undefined) { this.stats.rangesShared++; return had; }
+  /// `read` for any position a function body asks for.
+  cellAt(s: number, r: number, c: number): Value {
+    if (!Number.isInteger(s) || !Number.isInteger(r) || !Number.isInteger(c) || r < 0 || c < 0) return null;
+    return this.read(s, r, c);
+  }
+
+  /// A formula cell read before it was computed.
+  private readDirty(f: FCell): Value {
+    if (f.busy || f.onStack) {
+      // Under computation: in a loop, or on a walk that a read outside the graph re-entered.
+      this.busyReads++;
+      return ERR.CIRC;
     }
-    const cells = this.wb.sheets[s].cells;
+    if (this.inLoop !== 0 && f.loop === this.inLoop) {
+      this.need = f;
+      throw NEED;
+    }
+    // A cell the graph did not order before this one (a formula text evaluated outside any
+    // cell, or a read a function makes on its own): compute it now.
+    this.bring(f);
+    const v = this.g.grids[f.s].get(f.r, f.c);
+    return v === DIRTY || v === undefined ? ERR.ERROR : v;
+  }
+
+  loadRect(s: number, r1: number, c1: number, r2: number, c2: number): Value[][] {
+    const g = this.g.grids[s];
     const rows: Value[][] = new Array(r2 - r1 + 1);
     for (let r = r1; r <= r2; r++) {
       const row: Value[] = new Array(c2 - c1 + 1);
-      const keys = keyRow(r);
       for (let c = c1; c <= c2; c++) {
-        const cell = cells[keys[c] ?? ckey(r, c)];
-        if (cell === undefined) { row[c - c1] = null; continue; }
-        const raw = cell.v;
-        if (typeof raw !== 'string' || raw === '') row[c - c1] = null;
-        else if (raw.charCodeAt(0) === 61 && raw.length > 1) row[c - c1] = this.cellIn(s, r, c, cell);
-        else row[c - c1] = plain(cell, raw);
+        const v = g.get(r, c);
+        row[c - c1] = v === undefined ? null : v === DIRTY ? this.readDirty(g.fcells.get(r, c)!) : v;
       }
       rows[r - r1] = row;
     }
-    if (big) this.ranges.set(key, rows);
     return rows;
   }
 
+  loadCol(s: number, r1: number, r2: number, c: number): Value[] {
+    const g = this.g.grids[s];
+    const out: Value[] = new Array(r2 - r1 + 1);
+    for (let r = r1; r <= r2; r++) {
+      const b = g.vals.block(r, c);
+      if (b === undefined) {
+        // A whole empty block: skip to its end.
+        const end = Math.min(r2, r | 1023);
+        for (; r <= end; r++) out[r - r1] = null;
+        r--;
+        continue;
+      }
+      const v = b[r & 1023];
+      out[r - r1] = v === undefined ? null : v === DIRTY ? this.readDirty(g.fcells.get(r, c)!) : v;
+    }
+    return out;
+  }
+
+  // RangeSource for ranges no formula cell reads (formula texts evaluated outside cells).
+  rect(rv: RangeV, i1: number, j1: number, i2: number, j2: number): Value[][] {
+    return this.loadRect(rv.sh, rv.r1 + i1, rv.c1 + j1, rv.r1 + i2, rv.c1 + j2);
+  }
+  col(rv: RangeV, j: number): Value[] {
+    return this.loadCol(rv.sh, rv.r1, rv.r2, rv.c1 + j);
+  }
+  cell(rv: RangeV, i: number, j: number): Value {
+    return this.read(rv.sh, rv.r1 + i, rv.c1 + j);
+  }
+
+  /// Function caches tied to the ranges they were built from (`FnCtx.memo`). Not kept when
+  /// the computation has read a cell under computation, nor for ranges no formula reads.
+  memo<T>(cx: Ctx, key: string, build: () => T, on: RangeV | readonly RangeV[], update: MemoUpdate<T> | null): T {
+    const first = on instanceof RangeV ? on : on[0];
+    if (first === undefined || this.busyReads !== cx.busy0) return build();
+    const home = first.src;
+    if (!(home instanceof RangeRec)) return build();
+    let also: RangeRec[] | null = null;
+    if (!(on instanceof RangeV)) {
+      for (let k = 1; k < on.length; k++) {
+        const x = on[k].src;
+        if (!(x instanceof RangeRec)) return build();
+        if (x !== home) (also ?? (also = [])).push(x);
+      }
+    }
+    // The result stands for what it was built from: the computation reads that.
+    home.noteRead(this.computing, first.r1, first.c1, first.r2, first.c2);
+    if (also !== null) for (const x of also) x.noteRead(this.computing, x.r1, x.c1, x.r2, x.c2);
+    const had = home.recall(key) as { v: T } | undefined;
+    if (had !== undefined) return had.v;
+    const v = build();
+    if (this.busyReads === cx.busy0) home.keep(key, v, first, also, also === null ? (update as MemoUpdate<unknown> | null) : null);
+    return v;
+  }
+
+  // ---- Evaluating trees -----------------------------------------------------------------
+
+  /// A cell's result: a range gives its top-left value, empty gives 0, and a text longer than
+  /// the limit is "#VALUE!".
+  private top(n: Node, cx: Ctx): Value {
+    const res = this.ev(n, cx);
+    const v = res instanceof RangeV ? res.first() : res;
+    if (v === null) return 0;
+    return typeof v === 'string' && v.length > MAX_TEXT ? ERR.VALUE : v;
+  }
+
   private sheetFor(sh: string | null, cx: Ctx): number {
-    return sh === null ? cx.sheet : this.sheetOf(sh);
+    return sh === null ? cx.sheet : this.g.sheetIndex(sh);
   }
 
   /// Evaluates a node; ranges stay ranges.
   ev(n: Node, cx: Ctx): Result {
     switch (n.k) {
-      case 'num': case 'str': case 'bool': case 'err': return n.v;
-      case 'blank': return null;
       case 'ref': {
-        const s = this.sheetFor(n.sh, cx);
-        return s < 0 ? ERR.REF : this.val(s, n.r, n.c);
+        const s = n.sh === null ? cx.sheet : this.g.sheetIndex(n.sh);
+        return s < 0 ? ERR.REF : this.read(s, n.r, n.c);
       }
+      case 'call': return this.call(n, cx);
+      case 'num': case 'bool': case 'err': return n.v;
+      case 'str': return n.v.length > MAX_TEXT ? ERR.VALUE : n.v;
+      case 'blank': return null;
       case 'rng': {
         const s = this.sheetFor(n.sh, cx);
-        if (s < 0) return ERR.REF;
-        const last = this.wb.sheets[s].rows - 1;
-        const r2 = Math.min(n.r2, last);
-        if (r2 < n.r1) return new RangeV(s, n.r1, n.c1, n.r1 - 1, n.c2, this.load);
+        const sh = this.wb.sheets[s];
+        if (sh === undefined) return ERR.REF;
+        const r2 = Math.min(n.r2, sh.rows - 1);
+        if (r2 < n.r1) return new RangeV(s, n.r1, n.c1, n.r1 - 1, n.c2, null, []);
         if ((r2 - n.r1 + 1) * (n.c2 - n.c1 + 1) > MAX_RANGE_CELLS) return ERR.REF;
-        return new RangeV(s, n.r1, n.c1, r2, n.c2, this.load);
+        const x = cx.fc !== null && n.i !== undefined ? cx.fc.ranges[n.i] : this.g.recAt(s, n.r1, n.c1, r2, n.c2);
+        const src = x != null && x.s === s && x.r2 === r2 ? x : this;
+        return new RangeV(s, n.r1, n.c1, r2, n.c2, src);
       }
       case 'neg': case 'pct': {
         const x = num(one(this.ev(n.a, cx)));
@@ -380,7 +556,6 @@ export class Calc {
         return n.k === 'neg' ? -x : x / 100;
       }
       case 'bin': return this.bin(n.op, one(this.ev(n.a, cx)), one(this.ev(n.b, cx)));
-      case 'call': return this.call(n.name, n.args, cx);
     }
   }
 
@@ -414,27 +589,26 @@ export class Calc {
     return Number.isFinite(z) ? z : ERR.NUM;
   }
 
-  private call(name: string, nodes: Node[], cx: Ctx): Result {
-    const row = lookupFn(name);
+  private call(n: CallNode, cx: Ctx): Result {
+    const row = n.row ?? (n.row = lookupFn(n.name));
     if (row === undefined) return ERR.NAME;
+    const nodes = n.args;
     if (nodes.length < row.min || nodes.length > row.max) return ERR.VALUE;
     let res: Result;
     if (row.lazy) {
       try {
         res = row.fn(nodes, cx);
-      } catch {
+      } catch (e) {
+        if (e === NEED) throw e;
         return ERR.VALUE;
       }
     } else {
       const args: Result[] = new Array(nodes.length);
-      for (let i = 0; i < nodes.length; i++) {
-        const a = nodes[i].k === 'blank' ? null : this.ev(nodes[i], cx);
-        if (a instanceof RangeV) a.rows();
-        args[i] = a;
-      }
+      for (let i = 0; i < nodes.length; i++) args[i] = nodes[i].k === 'blank' ? null : this.ev(nodes[i], cx);
       try {
         res = row.fn(args, cx);
-      } catch {
+      } catch (e) {
+        if (e === NEED) throw e;
         return ERR.VALUE;
       }
     }
@@ -454,13 +628,9 @@ export function calcFor(wb: Workbook): Calc {
   return CALC;
 }
 
-/// Empties the memo of computed values (start of every repaint and bulk read).
-export function resetMemo(): void {
-  CALC?.newPass();
-}
-
-/// Value of a cell of the workbook being edited, through the memo of the current pass.
+/// Value of a cell of the workbook being edited.
 export function cellVal(s: number, r: number, c: number): Value {
   const wb = curWb();
   return wb ? calcFor(wb).cellVal(s, r, c) : null;
 }
+

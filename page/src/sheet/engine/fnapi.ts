@@ -15,12 +15,19 @@
 // thrown exception into "#VALUE!", a non-finite number into "#NUM!" and a text longer
 // than 32767 characters into "#VALUE!". Bodies return errors as values (`ERR.*`) and do
 // their own conversions with `num`, `str`, `truthy`, `cmpv`, `lit`.
-// Bodies may call `cx.ev`, `cx.ev1` and `cx.cell` freely: deep chains of cells are resolved
-// by the evaluator without JS recursion, and nothing they throw needs to be caught.
+// Bodies may call `cx.ev`, `cx.ev1` and `cx.cell` freely; nothing they throw needs to be caught.
+// A body reads a range only through its methods (`rows`, `col`, `row`, `at`): the evaluator
+// notes what each formula read and recomputes it only when that changes. `cx.cell` reads are
+// not noted: a function that reads cells through it must be volatile.
 //
-// Per-pass caches: `cx.memo(key, build)` keeps whatever `build` returns until the next
-// recalculation pass (the memo of cell values is emptied at the same moment), so a lookup
-// can index a range once (key it with `range.key`) and answer every later call from the index.
+// Caches: `cx.memo(key, build, on)` keeps what `build` returns, under `key` for the range `on`
+// (the first one when several are given; keys of a part are those of the range it is a part of), for as long as none of the given ranges changes
+// (the evaluator drops it when a cell inside does), so a lookup can index a table once and
+// answer every later call, in this recalculation and the next ones, from the index. Give
+// every range the result was built from; without one nothing is kept. A result built from one
+// column of a table names that part (`range.part(…)`), so it stays when another column changes.
+// With `update`, a stored value written into the part is applied to the kept thing instead
+// of dropping it (`update` returns false to have it dropped after all).
 import type { FErr, Node, RangeV, Result, Value } from './types';
 
 export { BLANK, ERR, FErr, RangeV, errOf, isErr, isRange } from './types';
@@ -45,11 +52,16 @@ export interface FnCtx {
   ev(node: Node): Result;
   /// Lazy rows: evaluate one argument node reduced to a single value (range → top-left).
   ev1(node: Node): Value;
-  /// Per-pass cache: returns the cached thing for `key`, building it once per pass.
-  memo<T>(key: string, build: () => T): T;
-  /// Value of any cell (sheet index, 0-based row and column), computed through the memo.
+  /// Cache: the thing kept under `key` for the range `on` (or the first of them), built once
+  /// while the ranges stay unchanged; `update(kept, i, j, v)` applies value v written at
+  /// offsets i, j of `on` (false: drop it).
+  memo<T>(key: string, build: () => T, on?: RangeV | readonly RangeV[], update?: MemoUpdate<T>): T;
+  /// Value of any cell (sheet index, 0-based row and column), computed first when needed.
   cell(sheet: number, r: number, c: number): Value;
 }
+
+/// Applies a value written into a cached range part to what was built from it.
+export type MemoUpdate<T> = (kept: T, i: number, j: number, v: Value) => boolean;
 
 /// Body of an eager function.
 export type EagerBody = (args: Arg[], cx: FnCtx) => Result;
@@ -63,7 +75,7 @@ interface FnRowBase {
   min: number;
   max: number;
   cat: FnCat;
-  /// Result changes on every pass (TODAY, NOW, RAND, RANDBETWEEN).
+  /// Result changes at every recalculation (TODAY, NOW, RAND, RANDBETWEEN).
   volatile?: boolean;
   /// Shown as a date when the cell has no number format (DATE, EDATE, ...); the display
   /// code keeps its own list of formula heads, this flag is informational.

@@ -2,6 +2,8 @@
 
 /// Last row index a whole-column reference reaches (row number 1048576).
 export const MAX_ROW = 1048575;
+/// Last column index a reference can name (ZZZ).
+export const MAX_COL = 18277;
 /// Most cells a range may cover before it is refused with "#REF!".
 export const MAX_RANGE_CELLS = 500000;
 

@@ -1,7 +1,7 @@
 // The workbook: records, addressing, default sheet names and the model operations every
 // spreadsheet module shares. The workbook is a plain JSON tree stored as is.
 import { COLN_ } from './colname';
-import { COLS_DEF, ROWS_DEF } from './limits';
+import { COLS_DEF, ROWS_DEF, ROWS_MAX } from './limits';
 import { clearParseCache } from './parser';
 import { insDelF, quoteSheet, renameRefs, type InsDel } from './refs';
 
@@ -152,6 +152,19 @@ export function curWb(): Workbook | null { return WB; }
 export function cur(wb: Workbook | null = WB): Sheet {
   if (!wb) throw new Error('no workbook');
   return wb.sheets[wb.active] ?? wb.sheets[0];
+}
+
+/// Makes a loaded sheet's row count cover every cell it keeps, so that a single reference and
+/// a range (which stops at the last row) see the same cells: records at or past the model's
+/// last row are dropped, and `rows` grows to the last row that holds a record.
+export function fitRows(sh: Sheet): void {
+  let last = -1;
+  for (const k of Object.keys(sh.cells)) {
+    const r = Number(k.slice(0, k.indexOf(',')));
+    if (!(r < ROWS_MAX)) delete sh.cells[k];
+    else if (r > last) last = r;
+  }
+  if (last >= sh.rows) sh.rows = last + 1;
 }
 
 /// Index of the sheet whose name equals `name` without regard to case, or -1.

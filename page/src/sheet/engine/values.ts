@@ -19,7 +19,9 @@ export function lit(raw: string): Value {
   const c0 = t.charCodeAt(0);
   // Fast exit for ordinary words: a number starts with a digit, sign or point.
   if (!(c0 >= 48 && c0 <= 57) && c0 !== 43 && c0 !== 45 && c0 !== 46) {
-    const u = t.length <= 6 ? t.toUpperCase() : '';
+    // Only TRUE, BENAR, FALSE and SALAH (any case) are logicals: look no further otherwise.
+    const l = c0 | 32;
+    const u = (t.length === 4 || t.length === 5) && (l === 116 || l === 98 || l === 102 || l === 115) ? t.toUpperCase() : '';
     if (u === 'TRUE' || u === 'BENAR') return true;
     if (u === 'FALSE' || u === 'SALAH') return false;
     return raw;

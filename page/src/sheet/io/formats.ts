@@ -3,7 +3,7 @@
 import type { SaveFormat } from '../../core/tools';
 import { commitTool } from '../../core/tools';
 import { S } from '../../core/state';
-import { Calc, type Value } from '../engine/index';
+import { Calc, calcFor, type Value } from '../engine/index';
 import type { Workbook } from '../engine/model';
 import { csvText } from './csv';
 import { XLSX_MIME, buildXlsx } from './write';
@@ -13,7 +13,7 @@ export const XLSX_FAILED = 'Gagal membuat .xlsx';
 
 /** The CSV of the workbook's current sheet: its used area (up to the last row and column with a value), computed
  *  values, ";" between fields. */
-export function sheetCsv(wb: Workbook): string {
+export function sheetCsv(wb: Workbook, calc: Calc = new Calc(wb)): string {
   const si = Math.max(0, Math.min(wb.sheets.length - 1, wb.active | 0));
   const sh = wb.sheets[si];
   let lastR = -1, lastC = -1;
@@ -23,8 +23,6 @@ export function sheetCsv(wb: Workbook): string {
     lastR = Math.max(lastR, +k.slice(0, p));
     lastC = Math.max(lastC, +k.slice(p + 1));
   }
-  const calc = new Calc(wb);
-  calc.newPass();
   const rows: Value[][] = [];
   for (let r = 0; r <= lastR; r++) {
     const row: Value[] = [];
@@ -34,6 +32,7 @@ export function sheetCsv(wb: Workbook): string {
   return csvText(rows);
 }
 
+// The workbook on screen; its evaluator is the editor's (`calcFor`), already up to date.
 const current = (): Workbook => {
   commitTool('sheet');
   const wb = S.sheet as Workbook | null;
@@ -46,7 +45,8 @@ export const SHEET_FORMATS: readonly SaveFormat[] = [
     ext: 'xlsx', label: 'Excel', mime: XLSX_MIME,
     async build() {
       try {
-        return await buildXlsx(current());
+        const wb = current();
+        return await buildXlsx(wb, new Date(), calcFor(wb));
       } catch (e) {
         console.error(e);
         throw new Error(XLSX_FAILED);
@@ -55,6 +55,6 @@ export const SHEET_FORMATS: readonly SaveFormat[] = [
   },
   {
     ext: 'csv', label: 'CSV (Excel Indonesia)', mime: 'text/csv',
-    async build() { return sheetCsv(current()); },
+    async build() { const wb = current(); return sheetCsv(wb, calcFor(wb)); },
   },
 ];

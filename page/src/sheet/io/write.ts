@@ -83,10 +83,9 @@ function vmlXml(notes: [number, number, string][], k: number): string {
 /** W3CDTF without fractions of a second. */
 const w3c = (d: Date): string => d.toISOString().replace(/\.\d{3}Z$/, 'Z');
 
-/** The workbook as XLSX bytes (DEFLATE, no directory entries). */
-export async function buildXlsx(wb: Workbook, now: Date = new Date()): Promise<Uint8Array> {
-  const calc = new Calc(wb);
-  calc.newPass();
+/** The workbook as XLSX bytes (DEFLATE, no directory entries); `calc` gives the values cached beside formulas (the
+ *  editor's own evaluator when the workbook is the one on screen, so nothing is computed twice). */
+export async function buildXlsx(wb: Workbook, now: Date = new Date(), calc: Calc = new Calc(wb)): Promise<Uint8Array> {
   const styles = new StyleBook();
   const names = writtenNames(wb);
   const parts: ZipPart[] = [];

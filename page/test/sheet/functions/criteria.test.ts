@@ -139,8 +139,12 @@ describe('indexed matching agrees with the plain walk', () => {
     new RangeV(0, r1, 0, r1 + h - 1, w - 1, null, Array.from({ length: h }, () => Array.from({ length: w }, () => pool[rnd(pool.length)])));
   const fakeCx = () => {
     const store = new Map<string, unknown>();
-    const cx = { memo: <T>(k: string, b: () => T): T => { if (!store.has(k)) store.set(k, b()); return store.get(k) as T; } } as FnCtx;
-    return Object.assign(cx, { indexed: () => [...store.keys()].some(k => k.startsWith('critidx:')) });
+    const memo = <T>(key: string, b: () => T, on?: RangeV | readonly RangeV[]): T => {
+      const k = [on].flat()[0]?.key + '|' + key;
+      if (!store.has(k)) store.set(k, b());
+      return store.get(k) as T;
+    };
+    return Object.assign({ memo } as FnCtx, { indexed: () => [...store.keys()].some(k => k.endsWith('|critidx')) });
   };
   const walk = (first: RangeV, conds: Cond[], cx?: FnCtx) => {
     const got: string[] = [];

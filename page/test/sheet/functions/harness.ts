@@ -22,8 +22,7 @@ export function book(grid: string[][], extra: Record<string, Cell> = {}) {
   /// Value of a formula typed into a fresh cell of this sheet.
   return (formula: string): Value => {
     const r = next++;
-    sh.cells[r + ',' + FCOL] = { v: formula };
-    calc.newPass();
+    calc.setCell(0, r, FCOL, { v: formula });
     return calc.cellVal(0, r, FCOL);
   };
 }

@@ -1,7 +1,7 @@
 // Logic and information functions, the lazy choices, and their alternative names.
 import { describe, expect, test } from 'vitest';
 import { Calc } from '../../../src/sheet/engine/evaluator';
-import { lookupFn } from '../../../src/sheet/engine/fnapi';
+import { lookupFn, registerFunctions } from '../../../src/sheet/engine/fnapi';
 import { newSheet } from '../../../src/sheet/engine/model';
 import { FErr, type Value } from '../../../src/sheet/engine/types';
 import { book } from './harness';
@@ -100,18 +100,17 @@ describe('alternative names', () => {
 
   test('lazy functions stay lazy through their aliases', () => {
     expect(lookupFn('JIKA')?.lazy).toBe(true);
-    // The branch not taken is never computed: B1 holds a formula that only the untaken
-    // branch reads, so the pass computes one formula less.
+    // The branch not taken is never evaluated: a function that counts its calls shows it.
+    let calls = 0;
+    registerFunctions([{ name: 'T_TICK', min: 0, max: 0, cat: 'info', fn: () => ++calls }]);
     const count = (formula: string) => {
       const sh = newSheet('L');
-      sh.cells['0,1'] = { v: '=1+1' };
       sh.cells['0,0'] = { v: formula };
-      const calc = new Calc({ title: '', sheets: [sh], active: 0 });
-      calc.newPass();
-      calc.cellVal(0, 0, 0);
-      return calc.stats.formulas;
+      calls = 0;
+      new Calc({ title: '', sheets: [sh], active: 0 }).cellVal(0, 0, 0);
+      return calls;
     };
-    expect(count('=JIKA(TRUE;1;B1)')).toBe(count('=IF(TRUE;1;1)'));
-    expect(count('=JIKA(FALSE;1;B1)')).toBe(count('=IF(TRUE;1;1)') + 1);
+    expect([count('=JIKA(TRUE;1;T_TICK())'), count('=JIKA(FALSE;1;T_TICK())')]).toEqual([0, 1]);
+    expect([count('=IF(TRUE;1;T_TICK())'), count('=IF(FALSE;1;T_TICK())')]).toEqual([0, 1]);
   });
 });

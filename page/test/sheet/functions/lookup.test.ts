@@ -58,9 +58,10 @@ describe('exact matching through the per-pass index', () => {
   const cx = {
     sheet: 0, row: -1, col: -1,
     ev: () => null, ev1: () => null, cell: () => null,
-    memo<T>(key: string, build: () => T): T {
-      if (!store.has(key)) store.set(key, build());
-      return store.get(key) as T;
+    memo<T>(key: string, build: () => T, on?: RangeV | readonly RangeV[]): T {
+      const k = [on].flat()[0]?.key + '|' + key;
+      if (!store.has(k)) store.set(k, build());
+      return store.get(k) as T;
     },
   } as FnCtx;
   // The same table once as a sheet range (indexed) and once as a built range (scanned).
@@ -85,7 +86,7 @@ describe('exact matching through the per-pass index', () => {
     expect(run('XLOOKUP', [probe, indexed, indexed])).toBe(run('XLOOKUP', [probe, scanned, scanned]));
   });
   test('the index is built once per pass and shared by MATCH and VLOOKUP', () => {
-    expect([...store.keys()].filter(k => k.startsWith('lookup:')).length).toBe(2);
+    expect([...store.keys()].filter(k => k.includes('|lookup:')).length).toBe(2);
   });
 });
 
@@ -95,7 +96,12 @@ describe('approximate matching through the per-pass structures agrees with the s
   const rnd = (n: number) => { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return seed % n; };
   const fakeCx = (): FnCtx => {
     const store = new Map<string, unknown>();
-    return { memo: <T>(k: string, b: () => T): T => { if (!store.has(k)) store.set(k, b()); return store.get(k) as T; } } as FnCtx;
+    const memo = <T>(key: string, b: () => T, on?: RangeV | readonly RangeV[]): T => {
+      const k = [on].flat()[0]?.key + '|' + key;
+      if (!store.has(k)) store.set(k, b());
+      return store.get(k) as T;
+    };
+    return { memo } as FnCtx;
   };
   const run = (name: string, args: (Value | RangeV)[], cx: FnCtx) => {
     const row = lookupFn(name)!;

@@ -1,5 +1,6 @@
 // Text functions beyond the fixture table: TEXT formats, length limits, counts and errors.
 import { describe, expect, test } from 'vitest';
+import { disp } from '../../../src/sheet/engine/display';
 import { FErr, type Value } from '../../../src/sheet/engine/types';
 import { book } from './harness';
 
@@ -24,10 +25,21 @@ describe('TEXT', () => {
     ['=TEXT("abc";"0")', '#VALUE!'],
     ['=TEXT(NA();"0")', '#N/A'],
   ] as [string, Value][])('%s', (formula, want) => expect(out(f(formula))).toBe(want));
+
+  // Halves that a double holds a hair low (1.005 is 1.00499…) round up, as the cell display
+  // rounds them: the text and the formatted cell must agree.
+  test.each([
+    [1.005, '0.00', '1,01'], [2.675, '0.00', '2,68'], [8.325, '0.00', '8,33'], [0.285, '0.00', '0,29'],
+    [10.235, '#,##0.00', '10,24'], [1.0005, '0.000', '1,001'], [-1.005, '0.00', '-1,01'], [1234.565, '#,##0.00', '1.234,57'],
+    [0.00145, '0.00%', '0,15%'], [0.145, '0%', '15%'], [1e21, '#,##0', '1.000.000.000.000.000.000.000'],
+  ] as [number, string, string][])('TEXT(%s;"%s") is %s', (x, fmt, want) => {
+    expect(f(`=TEXT(${x};"${fmt}")`)).toBe(want);
+    expect(f(`=TEXT(${x};"#,##0.00")`)).toBe(disp(x, 'n2'));
+  });
 });
 
 describe('limits and counts', () => {
-  const f = book([['abc', 'x'.repeat(20000)]]);
+  const f = book([['abc', 'x'.repeat(20000), 'y'.repeat(40000)]]);
   test.each([
     // Negative counts are refused, not counted from the end.
     ['=LEFT(A1;-1)', '#VALUE!'],
@@ -51,6 +63,11 @@ describe('limits and counts', () => {
     ['=SUBSTITUTE(B1;"x";"yy")', '#VALUE!'],
     ['=LEN(SUBSTITUTE(B1;"x";"y"))', 20000],
     ['=B1&B1', '#VALUE!'],
+    // A cell may hold a longer text, but no formula gives one by reading it.
+    ['=LEN(C1)', 40000],
+    ['=C1', '#VALUE!'],
+    ['=C1:C2', '#VALUE!'],
+    ['=IF(TRUE;C1)', '#VALUE!'],
     // An empty old text leaves the text as it is.
     ['=SUBSTITUTE(A1;"";"-")', 'abc'],
     ['=SUBSTITUTE("a-b";"-";"")', 'ab'],
@@ -59,6 +76,12 @@ describe('limits and counts', () => {
     ['=CHAR(-1)', '#VALUE!'],
     ['=CODE("é")', 233],
   ] as [string, Value][])('%s', (formula, want) => expect(out(f(formula))).toBe(want));
+});
+
+test('a text literal longer than 32767 characters is #VALUE!', () => {
+  const f = book([]);
+  const lit = (n: number) => '"' + 'z'.repeat(n) + '"';
+  expect([f('=' + lit(40000)), f('=LEN(' + lit(40000) + ')'), f('=LEN(' + lit(32767) + ')')].map(out)).toEqual(['#VALUE!', '#VALUE!', 32767]);
 });
 
 describe('conversions and errors', () => {

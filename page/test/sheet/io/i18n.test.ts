@@ -19,6 +19,6 @@ describe('spreadsheet file texts in three languages', () => {
   ] as const)('reads in %s', (l, want) => {
     addRows(IO_ROWS);
     useLang(l);
-    expect([OPEN_TRUNCATED, 'CSV (Excel Indonesia)', openingText('data.xlsx', 0.4), XLSX_FAILED].map(trS)).toEqual(want);
+    expect([OPEN_TRUNCATED, 'CSV (Excel Indonesia)', openingText('data.xlsx', 0.4), XLSX_FAILED].map((t) => trS(t))).toEqual(want);
   });
 });

@@ -62,7 +62,6 @@ export function shown(wb: Workbook, ref: string, si = 0): string {
   const cell = wb.sheets[si].cells[r + ',' + c];
   if (!cell) return '';
   const calc = new Calc(wb);
-  calc.newPass();
   return disp(calc.cellVal(si, r, c), cell.s?.nf, cell.v);
 }
 

@@ -38,7 +38,7 @@ function foldIf(range: RangeV, c: Value, target: RangeV | undefined, cx: FnCtx, 
 
 function mean(s: number, n: number) { return n ? s / n : ERR.DIV0; }
 
-/// Identity of a call within a pass: the function, the sheet and corners of its ranges and
+/// Identity of a call: the function, the sheet and corners of its ranges and
 /// its other argument values (length-prefixed, so no two argument lists share a key);
 /// undefined when a range is not on a sheet (built tables have no identity).
 function callKey(name: string, args: readonly (Arg | undefined)[]): string | undefined {
@@ -57,40 +57,43 @@ function callKey(name: string, args: readonly (Arg | undefined)[]): string | und
   return k;
 }
 
-/// Runs `f` once per pass for equal calls: a column of conditional aggregates often repeats
-/// the same criteria over the same ranges, and cell values do not change within a pass.
-function perPass(name: string, args: readonly (Arg | undefined)[], cx: FnCtx, f: () => Value): Value {
+/// Runs `f` once for equal calls while their ranges stay unchanged: a column of conditional
+/// aggregates often repeats the same criteria over the same ranges.
+function shared(name: string, args: readonly (Arg | undefined)[], cx: FnCtx, f: () => Value): Value {
   const k = callKey(name, args);
-  return k === undefined ? f() : cx.memo('ifs:' + k, f);
+  if (k === undefined) return f();
+  const ranges: RangeV[] = [];
+  for (const a of args) if (a instanceof RangeV) ranges.push(a);
+  return cx.memo('ifs:' + k, f, ranges);
 }
 
 export const CONDITIONAL: readonly FnRow[] = [
-  def('SUMIF', 'stat', ['t', 'e', 't?'], ([r, c, t], cx) => perPass('SUMIF', [r, c, t], cx, () => {
+  def('SUMIF', 'stat', ['t', 'e', 't?'], ([r, c, t], cx) => shared('SUMIF', [r, c, t], cx, () => {
     let s = 0;
     foldIf(r, c, t, cx, x => { s += x; });
     return s;
   })),
-  def('AVERAGEIF', 'stat', ['t', 'e', 't?'], ([r, c, t], cx) => perPass('AVERAGEIF', [r, c, t], cx, () => {
+  def('AVERAGEIF', 'stat', ['t', 'e', 't?'], ([r, c, t], cx) => shared('AVERAGEIF', [r, c, t], cx, () => {
     let s = 0, n = 0;
     foldIf(r, c, t, cx, x => { s += x; n++; });
     return mean(s, n);
   })),
   def('COUNTIF', 'stat', ['t', 'e'], ([r, c], cx) => countMatch(cond(r, c), cx)),
-  def('SUMIFS', 'stat', ['t', '...a'], ([t, rest], cx) => perPass('SUMIFS', [t, ...rest], cx, () => {
+  def('SUMIFS', 'stat', ['t', '...a'], ([t, rest], cx) => shared('SUMIFS', [t, ...rest], cx, () => {
     const conds = pairs(rest);
     if (conds instanceof FErr) return conds;
     let s = 0;
     fold(t, conds, cx, x => { s += x; });
     return s;
   })),
-  def('AVERAGEIFS', 'stat', ['t', '...a'], ([t, rest], cx) => perPass('AVERAGEIFS', [t, ...rest], cx, () => {
+  def('AVERAGEIFS', 'stat', ['t', '...a'], ([t, rest], cx) => shared('AVERAGEIFS', [t, ...rest], cx, () => {
     const conds = pairs(rest);
     if (conds instanceof FErr) return conds;
     let s = 0, n = 0;
     fold(t, conds, cx, x => { s += x; n++; });
     return mean(s, n);
   })),
-  def('COUNTIFS', 'stat', ['a', 'a', '...a'], ([a, c, rest], cx) => perPass('COUNTIFS', [a, c, ...rest], cx, () => {
+  def('COUNTIFS', 'stat', ['a', 'a', '...a'], ([a, c, rest], cx) => shared('COUNTIFS', [a, c, ...rest], cx, () => {
     const conds = pairs([a, c, ...rest]);
     if (conds instanceof FErr) return conds;
     if (!conds.length) return 0;
@@ -98,14 +101,14 @@ export const CONDITIONAL: readonly FnRow[] = [
     eachMatch(conds[0].range, conds, () => { n++; }, cx);
     return n;
   })),
-  def('MAXIFS', 'stat', ['t', '...a'], ([t, rest], cx) => perPass('MAXIFS', [t, ...rest], cx, () => {
+  def('MAXIFS', 'stat', ['t', '...a'], ([t, rest], cx) => shared('MAXIFS', [t, ...rest], cx, () => {
     const conds = pairs(rest);
     if (conds instanceof FErr) return conds;
     let m = -Infinity;
     fold(t, conds, cx, x => { if (x > m) m = x; });
     return m === -Infinity ? 0 : m;
   })),
-  def('MINIFS', 'stat', ['t', '...a'], ([t, rest], cx) => perPass('MINIFS', [t, ...rest], cx, () => {
+  def('MINIFS', 'stat', ['t', '...a'], ([t, rest], cx) => shared('MINIFS', [t, ...rest], cx, () => {
     const conds = pairs(rest);
     if (conds instanceof FErr) return conds;
     let m = Infinity;

@@ -100,15 +100,16 @@ function file<K>(m: Map<K, number[]>, k: K, p: number): void {
   if (l) l.push(p); else m.set(k, [p]);
 }
 
-/// Ranges at least this big are indexed once they are searched a second time in a pass.
+/// Ranges at least this big are indexed once they are searched a second time.
 const INDEX_MIN = 64;
 
-/// The per-pass index of a sheet range, or null while it is not worth one.
+/// The index of a sheet range (kept while the range is unchanged), or null while it is not
+/// worth one.
 function keyIndex(r: RangeV, cx: FnCtx): KeyIndex | null {
   if (r.sh < 0 || r.size < INDEX_MIN) return null;
-  const seen = cx.memo('critseen:' + r.key, () => ({ n: 0 }));
+  const seen = cx.memo('critseen', () => ({ n: 0 }), r);
   if (++seen.n < 2) return null;
-  return cx.memo('critidx:' + r.key, () => {
+  return cx.memo('critidx', () => {
     const x: KeyIndex = { n: new Map(), l: new Map(), s: new Map(), t: [], f: [] };
     const rows = r.rows(), w = r.w;
     for (let i = 0; i < rows.length; i++) {
@@ -126,7 +127,7 @@ function keyIndex(r: RangeV, cx: FnCtx): KeyIndex | null {
       }
     }
     return x;
-  });
+  }, r);
 }
 
 function listOf(x: KeyIndex, k: Key): number[] | undefined {
@@ -165,7 +166,7 @@ export function countMatch(c: Cond, cx: FnCtx): number {
 /// Calls `fn(i, j)` for every position of `first` (row-major) at which every condition range
 /// has a cell that matches. A condition range smaller than `first` has no cell at the
 /// positions beyond it, which is no match. With `cx`, an equality condition on a large sheet
-/// range drives the walk from its per-pass index instead of visiting every position.
+/// range drives the walk from its index instead of visiting every position.
 export function eachMatch(first: RangeV, conds: readonly Cond[], fn: (i: number, j: number) => void, cx?: FnCtx): void {
   const h = first.h, w = first.w;
   const rows = conds.map(c => c.range.rows());

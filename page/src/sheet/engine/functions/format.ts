@@ -1,5 +1,7 @@
 // The formats TEXT understands: percent, simple dates (yyyy, yy, mm, dd) and fixed decimals,
-// written the Indonesian way (point between thousands, comma before decimals).
+// written the Indonesian way (point between thousands, comma before decimals) and rounded on
+// the decimal digits exactly as the cell display rounds them.
+import { fmtDec, fmtPercent } from '../display';
 import { ERR, FErr, serialDate } from '../fnapi';
 
 /// Decimal places a format asks for: the "0" and "#" characters after its first point.
@@ -11,23 +13,12 @@ function places(f: string): number {
   return d;
 }
 
-/// A number with exactly `d` decimals, comma before the decimals, points between thousands
-/// when `group` is set.
-export function idFixed(x: number, d: number, group: boolean): string {
-  const neg = x < 0;
-  const a = Math.abs(x);
-  let s = a < 1e21 ? a.toFixed(d) : BigInt(a).toString() + (d ? '.' + '0'.repeat(d) : '');
-  let [int, frac] = s.split('.');
-  if (group) int = int.replace(/\B(?=(\d{3})+$)/g, '.');
-  s = frac ? int + ',' + frac : int;
-  return neg && /[1-9]/.test(s) ? '-' + s : s;
-}
 
 const pad = (n: number, w: number) => String(n).padStart(w, '0');
 
 /// TEXT(value, format) for a number.
 export function textFormat(x: number, f: string): string | FErr {
-  if (f.includes('%')) return idFixed(x * 100, places(f), true) + '%';
+  if (f.includes('%')) return fmtPercent(x, places(f), true);
   if (/[dmy]/i.test(f)) {
     const t = serialDate(x);
     if (!t) return ERR.VALUE;
@@ -38,5 +29,5 @@ export function textFormat(x: number, f: string): string | FErr {
       .replace(/dd/i, pad(t.d, 2));
   }
   const dot = f.indexOf('.');
-  return idFixed(x, places(f), (dot < 0 ? f : f.slice(0, dot)).includes(','));
+  return fmtDec(x, places(f), (dot < 0 ? f : f.slice(0, dot)).includes(','));
 }

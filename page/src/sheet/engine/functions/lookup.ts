@@ -1,32 +1,84 @@
-// Lookups. Searches in ranges read from a sheet go through per-pass structures built once
-// per range: exact matches through the first position of every key, approximate ones through
-// running maxima and a sorted copy (see `Approx`), so 100k lookups into one table read the
-// table once and answer each call in constant or logarithmic time. Small or built ranges are
-// scanned.
+// Lookups. Searches in ranges read from a sheet go through structures built once per range
+// and kept while it is unchanged: exact matches through the first position of every key,
+// approximate ones through running maxima and a sorted copy (see `Approx`), so 100k lookups
+// into one table read the table once and answer each call in constant or logarithmic time.
+// Small or built ranges are scanned. A lookup reads only the line it searches and the cell it
+// returns: a formula inside the table it looks into is not read unless it is the answer.
 import { ERR, FErr, RangeV, cmpv, str, truthy, type FnCtx, type FnRow, type Value } from '../fnapi';
 import { def, whole } from './args';
 
 /// One line of a table: its length and the item at a position.
 interface Line { n: number; at(k: number): Value }
 
-const column = (r: RangeV, j: number): Line => {
-  const rows = r.rows();
-  return { n: rows.length, at: k => rows[k][j] ?? null };
-};
-const row = (r: RangeV, i: number): Line => {
-  const cells = r.rows()[i] ?? [];
-  return { n: cells.length, at: k => cells[k] ?? null };
-};
-const flat = (r: RangeV): Line => {
+const listLine = (cells: Value[]): Line => ({ n: cells.length, at: k => cells[k] ?? null });
+const flatLine = (r: RangeV): Line => {
   const rows = r.rows(), w = r.w;
   return { n: r.size, at: k => rows[Math.floor(k / w)]?.[k % w] ?? null };
 };
 
-/// Equality key of a non-empty item: two items compare equal under `cmpv` exactly when
-/// their keys are equal (numbers by value, everything else by lower-cased text).
-function key(v: Value): string {
-  return typeof v === 'number' ? 'n' + v : 's' + str(v).toLowerCase();
+/// A line of a range by name: its first column ("c0"), its first row ("r0"), or all of it
+/// row by row ("flat").
+type LineId = 'c0' | 'r0' | 'flat';
+function lineOf(r: RangeV, id: LineId): Line {
+  return id === 'c0' ? listLine(r.col(0)) : id === 'r0' ? listLine(r.row(0)) : flatLine(r);
 }
+const lineLength = (r: RangeV, id: LineId) => (id === 'c0' ? r.h : id === 'r0' ? r.w : r.size);
+
+/// The part of a range a line is read from; what is built from the line is kept while that
+/// part is unchanged.
+function linePart(r: RangeV, id: LineId): RangeV {
+  return id === 'c0' ? r.part(0, 0, r.h - 1, 0) : id === 'r0' ? r.part(0, 0, 0, r.w - 1) : r;
+}
+
+/// The first position of every key of a line. Two non-empty items compare equal under `cmpv`
+/// exactly when they are equal numbers, or neither is a number and their lower-cased texts
+/// are equal. `low` keeps the lower-cased form of the texts met (a lookup of a text as it
+/// occurs needs no new string); `items` is the line, for updates.
+interface KeyIndex { items: Value[]; num: Map<number, number>; txt: Map<string, number>; low: Map<string, string> }
+
+function lower(x: KeyIndex, v: Value): string {
+  if (typeof v !== 'string') return str(v).toLowerCase();
+  let t = x.low.get(v);
+  if (t === undefined) { t = v.toLowerCase(); if (x.low.size < 100000) x.low.set(v, t); }
+  return t;
+}
+
+/// Files item v at position k unless an earlier position holds an equal key.
+function fileKey(x: KeyIndex, v: Value, k: number): void {
+  if (v === null) return;
+  if (typeof v === 'number') { const had = x.num.get(v); if (had === undefined || k < had) x.num.set(v, k); return; }
+  const t = lower(x, v), had = x.txt.get(t);
+  if (had === undefined || k < had) x.txt.set(t, k);
+}
+
+/// Takes item v at position k out: when it was the first of its key, the next equal item is.
+function unfileKey(x: KeyIndex, v: Value, k: number): void {
+  if (v === null) return;
+  const isNum = typeof v === 'number';
+  const t = isNum ? '' : lower(x, v);
+  if ((isNum ? x.num.get(v) : x.txt.get(t)) !== k) return;
+  for (let q = k + 1; q < x.items.length; q++) {
+    const w = x.items[q];
+    if (w === null || (typeof w === 'number') !== isNum) continue;
+    if (isNum ? w === v : lower(x, w) === t) {
+      if (isNum) x.num.set(v, q); else x.txt.set(t, q);
+      return;
+    }
+  }
+  if (isNum) x.num.delete(v); else x.txt.delete(t);
+}
+
+/// A value written into the indexed line (offsets inside its part) is filed at once.
+const updateKeys = (w: number) => (x: KeyIndex, i: number, j: number, v: Value): boolean => {
+  const k = i * w + j;
+  if (k >= x.items.length) return false;
+  unfileKey(x, x.items[k], k);
+  x.items[k] = v;
+  fileKey(x, v, k);
+  return true;
+};
+/// For a column or a row: the position is the row or the column offset (the other is 0).
+const UPDATE_LINE = updateKeys(1);
 
 function firstEqualScan(line: Line, v: Value): number {
   for (let k = 0; k < line.n; k++) {
@@ -36,26 +88,34 @@ function firstEqualScan(line: Line, v: Value): number {
   return -1;
 }
 
-/// Position of the first non-empty item equal to `v`, or -1; indexed once per pass when the
-/// line comes from a sheet range (`id` names the line inside the range).
-function firstEqual(r: RangeV, id: string, line: Line, v: Value, cx: FnCtx): number {
-  if (r.sh < 0 || line.n < 32) return firstEqualScan(line, v);
-  const idx = cx.memo('lookup:' + r.key + ':' + id, () => {
-    const m = new Map<string, number>();
+const indexed = (r: RangeV, id: LineId) => r.sh >= 0 && lineLength(r, id) >= 32;
+const EXACT_KEY: Record<LineId, string> = { c0: 'lookup:c0', r0: 'lookup:r0', flat: 'lookup:flat' };
+const APPROX_KEY: Record<LineId, string> = { c0: 'approx:c0', r0: 'approx:r0', flat: 'approx:flat' };
+
+/// Position of the first non-empty item equal to `v` in a line of r, or -1; from an index
+/// built once when the line comes from a sheet range.
+function firstEqual(r: RangeV, id: LineId, v: Value, cx: FnCtx): number {
+  if (!indexed(r, id)) return firstEqualScan(lineOf(r, id), v);
+  const idx = cx.memo(EXACT_KEY[id], () => {
+    const line = lineOf(r, id);
+    const x: KeyIndex = { items: new Array(line.n), num: new Map(), txt: new Map(), low: new Map() };
     for (let k = 0; k < line.n; k++) {
-      const x = line.at(k);
-      if (x === null) continue;
-      const kk = key(x);
-      if (!m.has(kk)) m.set(kk, k);
+      const item = line.at(k);
+      x.items[k] = item;
+      if (item === null) continue;
+      if (typeof item === 'number') { if (!x.num.has(item)) x.num.set(item, k); continue; }
+      const t = lower(x, item);
+      if (!x.txt.has(t)) x.txt.set(t, k);
     }
-    return m;
-  });
+    return x;
+  }, linePart(r, id), id === 'flat' ? updateKeys(r.w) : UPDATE_LINE);
   if (v === null) {
     // An empty value equals the number 0 and the empty text.
-    const a = idx.get('n0') ?? -1, b = idx.get('s') ?? -1;
+    const a = idx.num.get(0) ?? -1, b = idx.txt.get('') ?? -1;
     return a < 0 ? b : b < 0 ? a : Math.min(a, b);
   }
-  return idx.get(key(v)) ?? -1;
+  if (typeof v === 'number') return idx.num.get(v) ?? -1;
+  return idx.txt.get(lower(idx, v)) ?? -1;
 }
 
 /// Approximate match: items in order, skipping empty ones, remember each item ≤ v and stop
@@ -89,7 +149,7 @@ function firstTrue(n: number, above: (p: number) => boolean): number {
   return lo;
 }
 
-/// Per-pass structures for the approximate searches of one line. `cmpv` orders all values
+/// Structures for the approximate searches of one line. `cmpv` orders all values
 /// totally (numbers, then texts and logicals by lower-cased text), so:
 /// - the scan that stops at the first item greater than v stops where the running maximum
 ///   first exceeds v, found by binary search in the running maxima;
@@ -100,9 +160,10 @@ interface Approx {
   sorted: Value[]; prefMaxPos: number[]; sufMaxPos: number[];
 }
 
-function approxOf(r: RangeV, id: string, line: Line, cx: FnCtx): Approx | null {
-  if (r.sh < 0 || line.n < 32) return null;
-  return cx.memo('approx:' + r.key + ':' + id, () => {
+function approxOf(r: RangeV, id: LineId, cx: FnCtx): Approx | null {
+  if (!indexed(r, id)) return null;
+  return cx.memo(APPROX_KEY[id], () => {
+    const line = lineOf(r, id);
     const pos: number[] = [], vals: Value[] = [];
     for (let k = 0; k < line.n; k++) { const x = line.at(k); if (x !== null) { pos.push(k); vals.push(x); } }
     const runMax: Value[] = new Array(vals.length);
@@ -115,19 +176,19 @@ function approxOf(r: RangeV, id: string, line: Line, cx: FnCtx): Approx | null {
     for (let q = 0; q < order.length; q++) prefMaxPos[q] = Math.max(q ? prefMaxPos[q - 1] : -1, pos[order[q]]);
     for (let q = order.length - 1; q >= 0; q--) sufMaxPos[q] = Math.max(q + 1 < order.length ? sufMaxPos[q + 1] : -1, pos[order[q]]);
     return { pos, runMax, sorted, prefMaxPos, sufMaxPos };
-  });
+  }, linePart(r, id));
 }
 
-function lastNotAbove(r: RangeV, id: string, line: Line, v: Value, cx: FnCtx): number {
-  const a = approxOf(r, id, line, cx);
-  if (!a) return lastNotAboveScan(line, v);
+function lastNotAbove(r: RangeV, id: LineId, v: Value, cx: FnCtx): number {
+  const a = approxOf(r, id, cx);
+  if (!a) return lastNotAboveScan(lineOf(r, id), v);
   const stop = firstTrue(a.runMax.length, q => cmpv(a.runMax[q], v) > 0);
   return stop > 0 ? a.pos[stop - 1] : -1;
 }
 
-function lastFit(r: RangeV, id: string, line: Line, v: Value, want: number, cx: FnCtx): number {
-  const a = approxOf(r, id, line, cx);
-  if (!a) return lastFitScan(line, v, want);
+function lastFit(r: RangeV, id: LineId, v: Value, want: number, cx: FnCtx): number {
+  const a = approxOf(r, id, cx);
+  if (!a) return lastFitScan(lineOf(r, id), v, want);
   const n = a.sorted.length;
   if (want > 0) {
     const end = firstTrue(n, q => cmpv(a.sorted[q], v) > 0);
@@ -153,9 +214,8 @@ function tableLookup(
   if (p < 1 || p > size) return ERR.REF;
   const ap = approxFlag(approx);
   if (ap instanceof FErr) return ap;
-  const keys = horizontal ? row(t, 0) : column(t, 0);
   const id = horizontal ? 'r0' : 'c0';
-  const k = ap ? lastNotAbove(t, id, keys, v, cx) : firstEqual(t, id, keys, v, cx);
+  const k = ap ? lastNotAbove(t, id, v, cx) : firstEqual(t, id, v, cx);
   if (k < 0) return ERR.NA;
   return result(horizontal ? t.at(p - 1, k) : t.at(k, p - 1));
 }
@@ -164,10 +224,10 @@ export const LOOKUP: readonly FnRow[] = [
   def('VLOOKUP', 'lookup', ['v', 't', 'n', 'e?'], ([v, t, c, ap], cx) => tableLookup(v, t, c, ap, cx, false)),
   def('HLOOKUP', 'lookup', ['v', 't', 'n', 'e?'], ([v, t, r, ap], cx) => tableLookup(v, t, r, ap, cx, true)),
   def('XLOOKUP', 'lookup', ['v', 't', 't', 'a?'], ([v, look, ret, missing], cx) => {
-    const k = firstEqual(look, 'flat', flat(look), v, cx);
+    const k = firstEqual(look, 'flat', v, cx);
     if (k < 0) return missing !== undefined ? missing : ERR.NA;
     if (k >= ret.size) return ERR.VALUE;
-    return result(flat(ret).at(k));
+    return result(ret.at(Math.floor(k / ret.w), k % ret.w));
   }),
   def('INDEX', 'lookup', ['t', 'n', 'n?'], ([t, r, c]) => {
     let i = whole(r), j = c === undefined ? 1 : whole(c);
@@ -179,8 +239,7 @@ export const LOOKUP: readonly FnRow[] = [
   }),
   def('MATCH', 'lookup', ['v', 't', 'n=1'], ([v, t, type], cx) => {
     const id = t.h === 1 ? 'r0' : 'c0';
-    const line = t.h === 1 ? row(t, 0) : column(t, 0);
-    const k = type === 0 ? firstEqual(t, id, line, v, cx) : lastFit(t, id, line, v, type > 0 ? 1 : -1, cx);
+    const k = type === 0 ? firstEqual(t, id, v, cx) : lastFit(t, id, v, type > 0 ? 1 : -1, cx);
     return k < 0 ? ERR.NA : k + 1;
   }),
 ];

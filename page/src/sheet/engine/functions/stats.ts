@@ -2,13 +2,13 @@
 import { ERR, FErr, RangeV, lit, type Arg, type FnCtx, type FnRow } from '../fnapi';
 import { def, defList, eachItem, eachNumber, numbers } from './args';
 
-/// The sorted numbers of one range argument, cached per pass for ranges read from a sheet.
+/// The sorted numbers of one range argument, cached for ranges read from a sheet.
 function sortedNumbers(a: Arg, cx: FnCtx): number[] | FErr {
   const build = () => {
     const xs = numbers([a]);
     return xs instanceof FErr ? xs : xs.sort((p, q) => p - q);
   };
-  return a instanceof RangeV && a.sh >= 0 ? cx.memo('sorted:' + a.key, build) : build();
+  return a instanceof RangeV && a.sh >= 0 ? cx.memo('sorted', build, a) : build();
 }
 
 /// Mean and sum of squared deviations (two passes, for accuracy), or the first error.
