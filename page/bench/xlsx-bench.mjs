@@ -1,5 +1,5 @@
 // Spreadsheet import and export benchmark: a generated 100 000 × 10 XLSX (numbers, texts, dates) opened in Chromium
-// headless to "workbook ready in the model" (the grid's first paint comes with the grid), against LibreOffice
+// headless to the first paint of the grid (and, apart, to the workbook ready in the model), against LibreOffice
 // headless converting the same file to CSV and SheetJS's full read, in the same run; then the workbook saved as XLSX
 // again. Answers are checked before times count. Prints figures; never fails.
 import { spawnSync } from 'node:child_process';
@@ -88,30 +88,30 @@ try {
     window.__bytes = u;
   }, Buffer.from(bytes).toString('base64'));
 
-  // Open: file bytes to a workbook in the model (worker read, cells built on the page, everything cleaned). The
-  // memory figure is the first open's peak, from a fresh page.
-  const times = [];
+  // Open: file bytes to a workbook in the model (worker read, cells built on the page, everything cleaned), then into
+  // the sheet tool until the grid has painted (its evaluator built on the way). The memory figure is the first
+  // open's peak, from a fresh page.
+  const times = [], modelTimes = [];
   let peak = 0, base = 0;
   for (let i = 0; i < RUNS; i++) {
-    await page.evaluate(() => { window.__wb = null; });
     const sample = () => rendererRss(profile);
     if (i === 0) base = sample();
-    let t = 0;
+    let t = [0, 0];
     const p = await peakDuring(sample, async () => {
       t = await page.evaluate(async () => {
         const a = performance.now();
         const r = await window.__xio.importSheetFile('besar.xlsx', window.__bytes);
-        const ms = performance.now() - a;
-        window.__wb = r.wb;
-        return ms;
+        const model = performance.now() - a;
+        await window.__xio.show(r.wb);
+        return [performance.now() - a, model];
       });
     });
-    times.push(t);
+    times.push(t[0]);
+    modelTimes.push(t[1]);
     if (i === 0) peak = p;
   }
   const check = await page.evaluate((rows) => {
     const { S, shown } = window.__xio;
-    S.sheet = window.__wb;
     const sh = S.sheet.sheets[0];
     return { cells: Object.keys(sh.cells).length, rows: sh.rows, b2: shown('B2'), d2: shown('D2'), f2: shown('F2'), last: shown('J' + rows) };
   }, ROWS);
@@ -119,9 +119,9 @@ try {
   const want = { cells: ROWS * 10, rows: ROWS, b2: 'Budi 1', d2: '02/01/2024', f2: '198.975,50', last: last[9][1] };
   if (JSON.stringify(check) !== JSON.stringify(want)) console.log('  open gave ' + JSON.stringify(check) + ', expected ' + JSON.stringify(want) + ' — no figure');
   else {
-    const o = median(times) / 1000;
-    console.log(`  open (own reader in a worker → workbook ready in the model): ${o.toFixed(2)} s`
-      + (lo ? ` → ×${(o / lo.s).toFixed(2)} of LibreOffice (target ≤ 0.5)` : ''));
+    const o = median(times) / 1000, m = median(modelTimes) / 1000;
+    console.log(`  open (own reader in a worker → first paint of the grid): ${o.toFixed(2)} s`
+      + (lo ? ` → ×${(o / lo.s).toFixed(2)} of LibreOffice (target ≤ 0.5)` : '') + `; of it, to the workbook ready in the model: ${m.toFixed(2)} s`);
     console.log(`  memory of the page's process (page and worker): peak ${mb(peak)} during the first open, ${mb(base)} before it (target < 400 MB)`);
   }
 
