@@ -14,6 +14,7 @@ export const PAGE_VERSION = JSON.parse(await readFile(path.join(PAGE_DIR, 'packa
  *  constant: a Worker is started from a blob of it, so a slow or hostile file can be stopped. */
 export const WORKERS = {
   __TULIMA_DOC_WORKER__: path.join(PAGE_DIR, 'src', 'doc', 'io', 'doc-worker.ts'),
+  __TULIMA_SHEET_WORKER__: path.join(PAGE_DIR, 'src', 'sheet', 'io', 'worker.ts'),
 };
 
 async function bundleWorker(entry, minify) {

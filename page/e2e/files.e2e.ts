@@ -33,11 +33,27 @@ async function downloaded(p: Page, act: () => Promise<unknown>): Promise<{ name:
 
 const docText = async (bytes: Buffer) => (await (await JSZip.loadAsync(bytes)).file('word/document.xml')!.async('string')).replace(/<[^>]+>/g, '');
 
+describe('workbooks through the file input and downloads', () => {
+  it('opens an XLSX into the sheet, and Ctrl+S downloads it again as XLSX', async () => {
+    const p = s.page;
+    await choose(p, path.join(FIX, 'sheet/fitur-lo.xlsx'));
+    await p.locator('#tool-sheet td.gc').first().waitFor();
+    expect(await toast(p)).toBe('Dibuka: fitur-lo.xlsx');
+    expect(await p.locator('#fname').inputValue()).toBe('fitur-lo');
+    expect(await unsavedDot(p)).toBe(0);
+    const saved = await downloaded(p, () => p.keyboard.press('Control+S'));
+    expect(saved.name).toBe('fitur-lo.xlsx');
+    const z = await JSZip.loadAsync(saved.bytes);
+    expect(Object.keys(z.files)).toContain('xl/workbook.xml');
+    expect(s.errors).toEqual([]);
+  });
+});
+
 describe('documents through the file input and downloads', () => {
   it('opens a Word file, then Ctrl+S and "Simpan sebagai" download what the page holds', async () => {
     const p = s.page;
     const accept = await choose(p, path.join(FIX, 'doc/judul-daftar.docx'));
-    expect(accept).toBe('.docx,.doc,.html,.htm,.txt,.md,.pptx,.json');
+    expect(accept).toBe('.docx,.doc,.html,.htm,.txt,.md,.xlsx,.xlsm,.xls,.ods,.csv,.pptx,.json');
     await p.locator('.dpage h1, .dpage h2').first().waitFor();
     expect(await toast(p)).toBe('Dibuka: judul-daftar.docx');
     expect(await p.locator('#fname').inputValue()).toBe('judul-daftar');

@@ -1,4 +1,4 @@
-// The spreadsheet tool: registration with the core and the public face of the grid.
+// The spreadsheet tool: registration with the core, the public face of the grid and its file formats.
 import { registerTool } from '../core/tools';
 import { onToolShown, setTabState } from '../core/tabs';
 import { UI } from '../core/hooks';
@@ -15,6 +15,9 @@ import { ED, cancelEdit, commitEdit, focusGrid } from './editbox';
 import { drawTabs } from './viewcmds';
 import { mountSheet } from './view';
 import { newHistory, type History } from './history';
+import { IO_ROWS } from './io/i18n';
+import { SHEET_FORMATS } from './io/formats';
+import { SHEET_OPENER } from './io/open';
 
 export { SG, putCell, setCell, step, sheetChanged, undoRedo } from './editor';
 export { buildGrid, paintCells, refreshCells, td, tdIf, visTd, rectOf, ensure, applyFreeze, GRIDHOOKS } from './grid';
@@ -22,6 +25,9 @@ export { renderSel, SELHOOKS } from './sel';
 export { TOOLBAR } from './toolbar';
 export { sheetMenus } from './menus';
 export { sheetAddImage, renderSheetImgs, PICHOOKS } from './pictures';
+export { importSheetFile, type Imported, type ImportOpts } from './io/import';
+export { SHEET_EXTS } from './io/read';
+export { OPEN_TRUNCATED, openingText } from './io/i18n';
 
 let registered = false;
 
@@ -34,9 +40,12 @@ export function registerSheet(): void {
   registered = true;
   setSheetLang(UI.lang());
   addRows(ROWS);
+  addRows(IO_ROWS);
   registerTool({
     app: 'sheet',
     ...SHEET_DATA,
+    formats: SHEET_FORMATS,
+    opens: SHEET_OPENER,
     apply(data) {
       mountSheet();
       GR.ui!.wrap.scrollTop = 0;

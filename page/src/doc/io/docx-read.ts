@@ -1,13 +1,13 @@
 // The DOCX reader: a package from outside into the document's HTML and a complete page setup.
 import type { PageSetup, Deco } from '../paper';
-import { Package, FileRefused } from './zip';
+import { Package, FileRefused } from '../../core/io/zip';
 import { parseXML, readRels, resolvePart, relsOf, kid, path, BadXML, type Rel } from './xml';
 import { StyleTable, readNumbering } from './docx-styles';
 import { BodyReader, placePictures, type PicRef } from './docx-body';
 import { pageSetup, hfRefs, type HFPart } from './docx-page';
 import { findDeco, roundDeco, MAX_DECO } from './docx-deco';
 import { renderWatermark } from './watermark';
-import { dataURL, PICTURE_MIME, sniffPicture } from './bytes';
+import { dataURL, PICTURE_MIME, sniffPicture } from '../../core/io/bytes';
 import { slicer } from './yield';
 
 /** What every document reader gives: the HTML (never empty) and a complete page setup. */

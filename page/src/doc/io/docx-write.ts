@@ -3,7 +3,7 @@
 import JSZip from 'jszip';
 import { paperMM, type PageSetup } from '../paper';
 import { tblGrid } from '../table';
-import { fromDataURL } from './bytes';
+import { fromDataURL } from '../../core/io/bytes';
 import {
   xmlEsc, rgbHex, lengthTwips, halfPoints, olFormat, numberingXML, stylesXML, relsXML, ROOT_RELS, contentTypesXML, coreXML,
   hfParts, sectPrXML, decoDrawing, inlinePicture, XML_DECL, NS_MAIN, type ListDef, type RelDef,

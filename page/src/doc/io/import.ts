@@ -4,10 +4,10 @@
 import { cleanHTML } from '../../core/sanitize';
 import { lib } from '../../core/libs';
 import { DPS0, type PageSetup } from '../paper';
-import { openZip, FileRefused } from './zip';
+import { openZip, FileRefused } from '../../core/io/zip';
 import { readDocx, XML_MAX } from './docx-read';
 import { readDoc } from './doc-run';
-import { decodeText } from './bytes';
+import { decodeText } from '../../core/io/bytes';
 import { md2html, text2html } from './textimport';
 
 export interface Imported {

@@ -1,5 +1,5 @@
 // A tiny PNG of one colour (side bars and rules of Word files become stretched pictures), made without the web view.
-import { dataURL } from './bytes';
+import { dataURL } from '../../core/io/bytes';
 
 let table: Uint32Array | null = null;
 function crc32(b: Uint8Array): number {

@@ -12,7 +12,7 @@ export class BadXML extends Error {
   override name = 'BadXML';
 }
 
-import { FileRefused } from './zip';
+import { FileRefused } from '../../core/io/zip';
 
 /** Parses a part. Document type declarations are refused: package parts may not carry them, and their
  *  entities are how a small file expands into a huge one. */
@@ -101,19 +101,4 @@ export function readRels(doc: Document | null): Map<string, Rel> {
   return out;
 }
 
-/** The part a relationship of `base` (a part name such as "word/document.xml") points to. */
-export function resolvePart(base: string, target: string): string {
-  const t = target.replace(/\\/g, '/');
-  const parts = t.startsWith('/') ? [] : base.split('/').slice(0, -1);
-  for (const seg of t.split('/')) {
-    if (seg === '' || seg === '.') continue;
-    if (seg === '..') parts.pop(); else parts.push(seg);
-  }
-  return parts.join('/');
-}
-
-/** The relationships part that belongs to a part ("word/header1.xml" → "word/_rels/header1.xml.rels"). */
-export function relsOf(part: string): string {
-  const i = part.lastIndexOf('/');
-  return part.slice(0, i + 1) + '_rels/' + part.slice(i + 1) + '.rels';
-}
+export { resolvePart, relsOf } from '../../core/io/parts';

@@ -1,6 +1,6 @@
 // Drawings of a Word 97 file (the OfficeArt records): the picture store, shapes with their properties,
 // where shapes are anchored, and pictures (blips) found inside a range of records.
-import { u8, u16, u32, i32, slice } from '../bytes';
+import { u8, u16, u32, i32, slice } from '../../../core/io/bytes';
 
 export interface Shape { id: number; type: number; props: Map<number, number>; complex: Map<number, Uint8Array> }
 /** A picture: PNG or JPEG bytes as they are, or a bitmap (DIB) the web view must redraw. */

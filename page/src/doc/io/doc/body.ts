@@ -1,6 +1,6 @@
 // Paragraphs of the main story into the document's HTML: lists through the shared list stack, tables from
 // the in-table paragraphs and their row definitions, page breaks before and after paragraphs.
-import { u8, u16, i16, u32 } from '../bytes';
+import { u8, u16, i16, u32 } from '../../../core/io/bytes';
 import { escHTML } from '../units';
 import { ListStack, listKind } from '../lists';
 import { PB } from '../runs';

@@ -1,6 +1,6 @@
 // The File Information Block of a Word 97–2003 file: identity, flags, the story lengths and the table of
 // (offset, size) pairs that locate every other structure in the table stream.
-import { u16, i32, u32 } from '../bytes';
+import { u16, i32, u32 } from '../../../core/io/bytes';
 
 /** A file this reader refuses; the message is what the console gets. */
 export class DocError extends Error {

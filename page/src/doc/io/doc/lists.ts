@@ -1,5 +1,5 @@
 // List definitions (PlfLst with their levels) and list overrides (PlfLfo) of a Word 97 file.
-import { u8, u16, i16, i32, u32 } from '../bytes';
+import { u8, u16, i16, i32, u32 } from '../../../core/io/bytes';
 
 export interface DocLevel { fmt: string; text: string; start: number }
 export interface DocList { id: number; levels: DocLevel[] }

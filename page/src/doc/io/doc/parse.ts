@@ -3,7 +3,7 @@
 // It runs in a worker, so a file that takes too long can be stopped.
 import { CFB } from 'xlsx';
 import { DPS0, type PageSetup } from '../../paper';
-import { u16, u32, dataURL } from '../bytes';
+import { u16, u32, dataURL } from '../../../core/io/bytes';
 import { nearestPaper, marginOf } from '../units';
 import { solidPNG } from '../png';
 import { PICTURE_BUDGET } from '../runs';

@@ -1,5 +1,5 @@
 // Character, paragraph and section properties, and the sprms of each that the reader honours.
-import { u8, u16, i16, u32, i32, slice } from '../bytes';
+import { u8, u16, i16, u32, i32, slice } from '../../../core/io/bytes';
 import { eachSprm } from './sprm';
 
 /** Character format. Sizes in points; colours "#rrggbb" or ''. */

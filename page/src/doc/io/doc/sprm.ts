@@ -1,5 +1,5 @@
 // Property lists (grpprl): sprms, each a code and an operand whose size the code's top bits tell.
-import { u8, u16 } from '../bytes';
+import { u8, u16 } from '../../../core/io/bytes';
 
 const SIZE = [1, 1, 2, 4, 2, 2, -1, 3];
 

@@ -1,7 +1,7 @@
 // Stories of a Word 97 file into paragraphs: each paragraph's properties, its runs as HTML, its plain text,
 // and whether it ended a table cell. Field instructions are dropped, field results kept.
 import { fontCSS } from '../../../core/edit';
-import { u8, u16, i16, u32, dataURL } from '../bytes';
+import { u8, u16, i16, u32, dataURL } from '../../../core/io/bytes';
 import { textHTML, twipPt, lineHeight } from '../units';
 import { fmtKey, isBlack, wrapRun, type RunFmt } from '../runs';
 import { numberMark, PAGE_FIELD } from '../hf';

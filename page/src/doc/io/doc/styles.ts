@@ -1,5 +1,5 @@
 // The style sheet and the font table of a Word 97 file.
-import { u8, u16, slice } from '../bytes';
+import { u8, u16, slice } from '../../../core/io/bytes';
 import { applyChp, applyPap, CHP0, PAP0, type Chp, type Pap } from './props';
 
 /** Font names by index. */

@@ -1,6 +1,6 @@
 // The document text through the piece table (8-bit and Unicode pieces), and the character and paragraph
 // property pages that say which properties each stretch of the text has.
-import { u8, u16, u32, decode1252 } from '../bytes';
+import { u8, u16, u32, decode1252 } from '../../../core/io/bytes';
 import { DocError, DOC_ERR } from './fib';
 
 interface Piece { cp: number; end: number; fc: number; wide: boolean }

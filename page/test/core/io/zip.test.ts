@@ -1,6 +1,6 @@
-import { describe, it, expect } from 'vitest';
+import { describe, it, expect, beforeEach, afterEach } from 'vitest';
 import JSZip from 'jszip';
-import { openZip, zipDirectory, FileRefused, ZIP_LIMITS } from '../../../src/doc/io/zip';
+import { openZip, zipDirectory, FileRefused, ZIP_LIMITS } from '../../../src/core/io/zip';
 
 async function zip(files: Record<string, string | Uint8Array>, compression: 'STORE' | 'DEFLATE' = 'DEFLATE'): Promise<Uint8Array> {
   const z = new JSZip();
@@ -38,11 +38,39 @@ describe('ZIP intake', () => {
     await expect(openZip(b, lim)).rejects.toBeInstanceOf(FileRefused);
   });
 
-  it('stops a part that inflates beyond its declared size', async () => {
-    const b = lie(await zip({ 'word/document.xml': '<a>' + ' '.repeat(2_000_000) + '</a>' }), 100);
-    const pkg = await openZip(b);
-    await expect(pkg.bytes('word/document.xml')).rejects.toThrow(/lebih besar/);
-    await expect(pkg.verifyAll()).rejects.toBeInstanceOf(FileRefused);
+  // The runtime's own decoder where there is one, JSZip's elsewhere: the same bytes, the same limits.
+  describe.each([['native decoder', false], ['JSZip decoder', true]])('with the %s', (_, hide) => {
+    const saved = globalThis.DecompressionStream;
+    beforeEach(() => { if (hide) (globalThis as { DecompressionStream?: unknown }).DecompressionStream = undefined; });
+    afterEach(() => { globalThis.DecompressionStream = saved; });
+
+    it('decodes text as it inflates, characters split between pieces included', async () => {
+      const text = 'Rp 1.500 — ñ 日本 😀 '.repeat(40_000);
+      const u16 = Uint8Array.from([0xff, 0xfe, ...Array.from('Ya ✓', (ch) => [ch.charCodeAt(0) & 255, ch.charCodeAt(0) >> 8]).flat()]);
+      for (const mode of ['STORE', 'DEFLATE'] as const) {
+        // Bytes, not text: JSZip's own encoding of a long text breaks characters at its slice edges.
+        const pkg = await openZip(await zip({ 'a.xml': new TextEncoder().encode(text), 'b.xml': u16, 'c.xml': '' }, mode));
+        expect(await pkg.text('a.xml')).toBe(text);
+        expect(await pkg.text('b.xml')).toBe('Ya ✓');
+        expect(await pkg.text('c.xml')).toBe('');
+      }
+    });
+
+    it('inflates stored and compressed parts alike', async () => {
+      const big = 'baris '.repeat(50_000);
+      for (const mode of ['STORE', 'DEFLATE'] as const) {
+        const pkg = await openZip(await zip({ 'xl/a.xml': big, 'b.bin': new Uint8Array([0, 255, 7]) }, mode));
+        expect(await pkg.text('xl/a.xml')).toBe(big);
+        expect(Array.from((await pkg.bytes('b.bin'))!)).toEqual([0, 255, 7]);
+      }
+    });
+
+    it('stops a part that inflates beyond its declared size', async () => {
+      const b = lie(await zip({ 'word/document.xml': '<a>' + ' '.repeat(2_000_000) + '</a>' }), 100);
+      const pkg = await openZip(b);
+      await expect(pkg.bytes('word/document.xml')).rejects.toThrow(/lebih besar/);
+      await expect(pkg.verifyAll()).rejects.toBeInstanceOf(FileRefused);
+    });
   });
 
   it.each([

@@ -1,0 +1,1 @@
+export function buildXlsxHarness(): Promise<{ url: string; dir: string; cleanup: () => Promise<void> }>;
