@@ -13,7 +13,7 @@ import { addRows, addSkip, onLang } from '../core/i18n';
 import { isObj } from '../core/guards';
 import { dialog, h, toast, userText } from '../core/ui';
 import { NOTES, NSTATE, applyChange, nCfgSave, nFlush, notesFeature, notesReady } from './store';
-import { NV, REDRAW, curNote } from './nv';
+import { NV, REDRAW, curNote, warmSearch } from './nv';
 import { leaveNote, nNew, nToTrash } from './actions';
 import { renderAll, searchField, typingIn } from './view';
 import { ROWS } from './i18n';
@@ -104,6 +104,7 @@ export async function notesBoot(): Promise<void> {
   booted = true;
   if (!(await notesFeature())) { UI.redrawHome(); return; }
   await notesReady();
+  warmSearch();
   listen('notes-changed', nOnChanged);
   listen('open-notes', (p) => {
     if (isObj(p) && p.to === LABEL) void openNotes(typeof p.id === 'string' ? p.id : undefined);

@@ -29,6 +29,18 @@ export const curNote = (): Note | null => (NV.cur ? NOTES.find((n) => n.id === N
 
 const trashed = (n: Note) => n.del > 0;
 
+/** Works out every note's search text in short slices while the page is idle, so the first
+ *  keystroke of a search does not read thousands of note bodies at once. */
+export function warmSearch(list: readonly Note[] = NOTES): void {
+  let i = 0;
+  const slice = (): void => {
+    const end = performance.now() + 8;
+    while (i < list.length && performance.now() < end) nSearchText(list[i++]);
+    if (i < list.length) setTimeout(slice, 0);
+  };
+  setTimeout(slice, 0);
+}
+
 /** The notes of the current view and search, in the view's order. */
 export function nVisible(): Note[] {
   let list: Note[];

@@ -146,10 +146,22 @@ export function fmtWhenParts(t: number, now: number, lang: string): { text: stri
   const word = dd === 0 ? 'Hari ini' : dd === 1 ? 'Besok' : dd === -1 ? 'Kemarin' : null;
   if (word) return { text: word + ' ' + hhmm(d), date: false };
   const sameYear = d.getFullYear() === new Date(now).getFullYear();
-  const opts: Intl.DateTimeFormatOptions = { weekday: 'short', day: 'numeric', month: 'short', ...(sameYear ? {} : { year: 'numeric' }) };
   let day: string;
-  try { day = d.toLocaleDateString(DATE_LOCALE[lang] ?? 'id-ID', opts); } catch { day = dateField(d); }
+  try { day = dayFormat(DATE_LOCALE[lang] ?? 'id-ID', sameYear).format(d); } catch { day = dateField(d); }
   return { text: day + ' ' + hhmm(d), date: true };
+}
+
+// A formatter per locale and form: building one costs far more than using it, and a list of
+// thousands of notes formats a date on every reminder row.
+const FORMATS = new Map<string, Intl.DateTimeFormat>();
+function dayFormat(locale: string, sameYear: boolean): Intl.DateTimeFormat {
+  const key = locale + (sameYear ? '' : '+y');
+  let f = FORMATS.get(key);
+  if (!f) {
+    f = new Intl.DateTimeFormat(locale, { weekday: 'short', day: 'numeric', month: 'short', ...(sameYear ? {} : { year: 'numeric' }) });
+    FORMATS.set(key, f);
+  }
+  return f;
 }
 export const fmtWhen = (t: number, now: number, lang: string): string => fmtWhenParts(t, now, lang).text;
 
