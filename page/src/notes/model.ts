@@ -2,7 +2,7 @@
 // body's restricted HTML, and the values derived from a note (title, emptiness, check-list
 // progress, search text), cached per note so lists of thousands of notes stay quick.
 import { isObj } from '../core/guards';
-import { plain } from '../core/items';
+import { plain, plainStart } from '../core/items';
 import { isRepKey, type Rem } from './rem';
 
 export const NCOL = ['yellow', 'green', 'blue', 'pink', 'purple', 'orange', 'gray', 'white'] as const;
@@ -88,7 +88,7 @@ export function noteClean(html: unknown): string {
 
 /** Plain text of a body: tags and entities out, white space collapsed (the store keeps 300). */
 export const notePlain = (html: string): string => plain(html);
-export const noteText = (html: string): string => plain(html).slice(0, TITLE_MAX);
+export const noteText = (html: string): string => plainStart(html, TITLE_MAX);
 
 // ---- cleaning a note -------------------------------------------------------------------------
 

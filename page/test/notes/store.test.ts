@@ -122,7 +122,8 @@ describe('writing', () => {
     const puts: string[] = [];
     shell({ notes_load: () => contractReply('notes_load'), note_put: (a) => { puts.push((a.note as Note).id); if ((a.note as Note).id === 'full') throw new Error('Jumlah catatan sudah maksimum'); return null; } });
     await notesReady();
-    const big = note('big', { html: '<p>' + 'x'.repeat(8388608) + '</p>' });
+    // Set after cleaning: parsing 8 MiB in the test's DOM would take seconds.
+    const big = { ...note('big'), html: '<p>' + 'x'.repeat(8388608) + '</p>' };
     expect(await notePut(big)).toBe(false);
     expect(toastText()).toBe(MSG_TOO_BIG);
     expect(await notePut(note('full'))).toBe(false);
