@@ -3,7 +3,8 @@
 // Chromium: the page's start until the notes are loaded, the notes list's first paint (the card
 // pressed until the next frame), and one search keystroke (from the start of the task that redraws
 // the list, once the view's 150 ms typing pause is over, until the next frame). Baseline: JSON.parse
-// of the same answer. Never fails.
+// of the same answer. Wall time in the page, and main-thread CPU time (the protocol's task duration
+// in thread ticks) over the same span, which a busy machine inflates far less. Never fails.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -37,6 +38,10 @@ const SHELL = () => {
   }
   const text = JSON.stringify({ cfg: { lang: 'id' }, notes, now: Date.now() });
   window.__notesMB = text.length / 1048576;
+  window.__madeAt = performance.now();
+  // The notes are ready when the home screen offers them (loaded and cleaned by the page).
+  const seen = () => { if (document.querySelector('.hcard.c-note:not([hidden])')) window.__notesShown = performance.now(); else requestAnimationFrame(seen); };
+  requestAnimationFrame(seen);
   window.__parse = () => { const t = performance.now(); JSON.parse(text); return performance.now() - t; };
   const answers = {
     app_info: () => ({ features: ['notes'], shell_version: '1.0.0', content_version: '2.6.0' }),
@@ -68,10 +73,16 @@ async function once() {
   await page.addInitScript(`(${SHELL})()`);
   await page.goto(base + 'index.html', { waitUntil: 'load' });
   await page.waitForFunction(() => window.__TULIMA_READY === true && window.__notesLoaded !== undefined, null, { timeout: 60000 });
-  await page.waitForSelector('.hcard.c-note:not([hidden])');
+  await page.waitForFunction(() => window.__notesShown !== undefined, null, { timeout: 60000 });
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const cpu = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value * 1000;
+  // The search texts are worked out while the page is idle after loading: let that finish first.
+  await page.waitForTimeout(3000);
+  let c0 = await cpu();
   const r = await page.evaluate(async ({ nextFrame }) => {
     const frame = (0, eval)(nextFrame);
-    const out = { mb: window.__notesMB, parse: window.__parse(), loaded: window.__notesLoaded };
+    const out = { mb: window.__notesMB, parse: window.__parse(), loaded: window.__notesLoaded - window.__madeAt, shown: window.__notesShown - window.__madeAt };
     let t = performance.now();
     document.querySelector('.hcard.c-note').click();
     while (!document.querySelector('#nList .nitem')) await new Promise((r) => setTimeout(r, 0));
@@ -80,9 +91,10 @@ async function once() {
     out.items = document.querySelectorAll('#nList .nitem').length;
     return out;
   }, { nextFrame: nextFrame.toString() });
+  r.paintCpu = (await cpu()) - c0;
   // Each key: from the start of the task that changes the list until the next frame is out.
   await page.focus('#nQ');
-  const keys = [];
+  const keys = [], keysCpu = [];
   for (const k of KEYS) {
     await page.evaluate(() => {
       const list = document.getElementById('nList');
@@ -94,11 +106,14 @@ async function once() {
       mo.observe(list, { childList: true, subtree: true, characterData: true });
       window.__keyCost = undefined;
     });
+    c0 = await cpu();
     await page.keyboard.type(k);
     await page.waitForFunction(() => window.__keyCost !== undefined, null, { timeout: 20000 });
+    keysCpu.push((await cpu()) - c0);
     keys.push(await page.evaluate(() => window.__keyCost));
   }
   r.key = median(keys);
+  r.keyCpu = median(keysCpu);
   r.found = await page.$$eval('#nList .nitem', (e) => e.length);
   await ctx.close();
   return r;
@@ -113,6 +128,7 @@ server.close();
 const f = (k) => median(xs.map((x) => x[k])).toFixed(1).padStart(8) + ' ms';
 console.log(`notes view, 5000 notes, ${xs[0].mb.toFixed(1)} MB (headless Chromium, medians of ${RUNS}):`);
 console.log(`  JSON.parse of notes_load's answer ${f('parse')}   (baseline)`);
-console.log(`  page start to notes loaded        ${f('loaded')}`);
-console.log(`  notes list first paint            ${f('paint')}   (${xs[0].items} rows drawn)`);
-console.log(`  one search keystroke              ${f('key')}   (target < 50 ms; "rapat 42" leaves ${xs[0].found})`);
+console.log(`  page start to notes_load answered ${f('loaded')}   (from the page's first script, the stand-in's data made)`);
+console.log(`  page start to the notes offered   ${f('shown')}   (every note cleaned, the home screen's card shown)`);
+console.log(`  notes list first paint            ${f('paint')}   CPU ${f('paintCpu')}   (${xs[0].items} rows drawn)`);
+console.log(`  one search keystroke              ${f('key')}   CPU ${f('keyCpu')}   (target < 50 ms; "rapat 42" leaves ${xs[0].found})`);
