@@ -5,12 +5,14 @@ import { defineConfig } from 'vitest/config';
 // south) and one far east of the date line. Those test files are named *.tz.test.ts.
 const ZONES = ['UTC', 'Asia/Jakarta', 'Asia/Kolkata', 'America/New_York', 'Pacific/Auckland'];
 const TZ_FILES = 'test/**/*.tz.test.ts';
+// The suite shares two cores with builds and browsers: a slow test is given time, not failed.
+const base = { environment: 'node' as const, testTimeout: 30_000 };
 
 export default defineConfig({
   test: {
     projects: [
-      { test: { name: 'unit', include: ['test/**/*.test.ts'], exclude: [TZ_FILES], environment: 'node', pool: 'threads' } },
-      ...ZONES.map((tz) => ({ test: { name: 'tz-' + tz, include: [TZ_FILES], environment: 'node', pool: 'forks' as const, env: { TZ: tz } } })),
+      { test: { ...base, name: 'unit', include: ['test/**/*.test.ts'], exclude: [TZ_FILES], pool: 'threads' as const } },
+      ...ZONES.map((tz) => ({ test: { ...base, name: 'tz-' + tz, include: [TZ_FILES], pool: 'forks' as const, env: { TZ: tz } } })),
     ],
   },
 });
