@@ -3,10 +3,12 @@
 import { registerDoc } from './doc';
 import { registerSheet } from './sheet';
 import { registerDeck } from './deck';
+import { registerNotes } from './notes';
 import { start } from './core/start';
 
 registerDoc();
 // Stored workbooks and decks are read (and workbooks cleaned) by their data hooks before any editor exists.
 registerSheet();
 registerDeck();
+registerNotes();
 start().catch((e) => console.error(e));

@@ -22,6 +22,7 @@
 #include "core/executor.hpp"
 #include "core/files.hpp"
 #include "core/lifecycle.hpp"
+#include "core/notes_store.hpp"
 #include "core/windows.hpp"
 #include "platform/gtk/single_instance.hpp"
 
@@ -146,9 +147,10 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   gtk::GtkPlatform platform(std::move(options));
 
   // ---- setup ----
-  // 2. The notes store loads here when it arrives.
   ShellContext ctx(platform, data_folder);
   ctx.config = app.config;
+  // 2. The notes store, from "notes.json".
+  ctx.notes = NotesStore::open(data_folder, platform.now_ms());
   // 3. Bundle store on "bundles" with the built-in content version.
   ctx.bundles = std::make_shared<BundleStore>(data_folder / "bundles", app.config.content_version);
   // 4. Device identifiers are computed here when content updates arrive (empty until then).

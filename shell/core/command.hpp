@@ -32,17 +32,21 @@ struct Request {
   std::string label;                        // the sending window, filled in by the bridge
 };
 
-// One answer: a JSON value, raw bytes, or an Indonesian error text.
+// One answer: a JSON value, raw bytes, or an Indonesian error text. A big JSON answer the
+// shell already holds as text (the notes store) goes as that text, never parsed and
+// printed again.
 struct Response {
-  enum class Kind { Value, Bytes, Error };
+  enum class Kind { Value, Bytes, Error, JsonText };
   Kind kind = Kind::Value;
   Json value;
   Bytes bytes;
   std::string error;
+  std::string json;  // Kind::JsonText: one well-formed JSON value
 
-  static Response of(Json v) { return {Kind::Value, std::move(v), {}, {}}; }
-  static Response of_bytes(Bytes b) { return {Kind::Bytes, nullptr, std::move(b), {}}; }
-  static Response fail(std::string text) { return {Kind::Error, nullptr, {}, std::move(text)}; }
+  static Response of(Json v) { return {Kind::Value, std::move(v), {}, {}, {}}; }
+  static Response of_bytes(Bytes b) { return {Kind::Bytes, nullptr, std::move(b), {}, {}}; }
+  static Response fail(std::string text) { return {Kind::Error, nullptr, {}, std::move(text), {}}; }
+  static Response of_json_text(std::string text) { return {Kind::JsonText, nullptr, {}, {}, std::move(text)}; }
   bool ok() const { return kind != Kind::Error; }
 };
 
@@ -115,6 +119,7 @@ void register_file_commands(CommandTable&);      // pick_open_file … save_to
 void register_state_commands(CommandTable&);     // state_*, claim, claim_owner
 void register_settings_commands(CommandTable&);  // settings_*, app_info
 void register_bundle_commands(CommandTable&);    // bundle_*
+void register_notes_commands(CommandTable&);     // notes_load, note_put, note_del, notes_cfg
 
 // Web and mail addresses only (http, https, mailto; any letter case).
 bool url_may_open(std::string_view url);

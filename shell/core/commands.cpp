@@ -10,6 +10,7 @@ CommandTable make_command_table() {
   register_bundle_commands(t);
   register_file_commands(t);
   register_desktop_commands(t);
+  register_notes_commands(t);
   return t;
 }
 

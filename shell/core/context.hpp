@@ -17,6 +17,7 @@ namespace tulima {
 
 class BundleStore;  // core/bundles.hpp
 class GrantStore;   // core/files.hpp: paths "Simpan" may write to, kept in the data folder
+class NotesStore;   // core/notes_store.hpp
 
 struct BuildConfig {
   std::string app_id = "id.tulima.app";
@@ -45,6 +46,7 @@ struct ShellContext {
   LastFolder last_folder;
   std::shared_ptr<BundleStore> bundles;
   std::shared_ptr<GrantStore> write_grants;
+  std::shared_ptr<NotesStore> notes;  // set by setup; the "notes" feature exists only with it
   std::vector<std::string> device_ids;
   std::atomic<bool> just_updated{false};
   std::mutex state_lock;     // the work-state lock: held for a whole state_save

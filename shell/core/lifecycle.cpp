@@ -4,6 +4,7 @@
 
 #include "core/bundles.hpp"
 #include "core/files.hpp"
+#include "core/notes_store.hpp"
 #include "core/windows.hpp"
 
 namespace tulima {
@@ -144,6 +145,7 @@ void flush_stores(ShellContext& ctx) {
   { std::lock_guard<std::mutex> lock(ctx.settings_lock); }
   { std::lock_guard<std::mutex> lock(ctx.backup_lock); }
   if (ctx.write_grants) ctx.write_grants->flush();
+  if (ctx.notes) ctx.notes->flush();  // sticky-window geometry not written yet
 }
 
 }  // namespace tulima

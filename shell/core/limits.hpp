@@ -22,6 +22,11 @@ inline constexpr std::size_t kFileBody = 1024 * kMiB;
 // The same as a JSON array or index object, which takes up to four text bytes per byte
 // and a tree node per byte once parsed (the page itself sends raw bytes).
 inline constexpr std::size_t kFileJson = 16 * kMiB;
+// One note (`note` of note_put). The store refuses a note past 8 MiB as compact JSON with
+// its own text; the page's text of the same note may be escaped a little differently.
+inline constexpr std::size_t kNote = 8 * kMiB + kRequest;
+// The notes settings (`cfg` of notes_cfg): thirty templates of up to 400 000 characters.
+inline constexpr std::size_t kNotesCfg = 32 * kMiB;
 // Nesting of a JSON request. Arguments are flat records; the tree parser and everything
 // that walks its result recurse, so the nesting is bounded before parsing.
 inline constexpr std::size_t kDepth = 64;

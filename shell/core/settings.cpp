@@ -26,13 +26,17 @@ nlohmann::json app_info(ShellContext& ctx) {
     content = std::move(info.content_version);
     can_rollback = info.can_rollback;
   }
+  // "notes" only once the store exists: a page offers the notes view on its word.
+  nlohmann::json features = nlohmann::json::array({"multiwin"});
+  if (ctx.notes) features.push_back("notes");
+  features.push_back("opendoc");
   return {
       {"shell_version", ctx.config.shell_version},
       {"content_version", content},
       {"can_rollback", can_rollback},
       {"just_updated", ctx.just_updated.load()},
       {"os", "linux"},
-      {"features", nlohmann::json::array({"multiwin", "notes", "opendoc"})},
+      {"features", std::move(features)},
   };
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -134,6 +135,13 @@ class Platform {
 
   // ----- system folders -----
   virtual std::optional<std::filesystem::path> documents_folder() = 0;
+
+  // ----- the clock -----
+  // Milliseconds since the epoch (the system clock); tests set their own.
+  virtual std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
 };
 
 }  // namespace tulima

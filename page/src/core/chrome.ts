@@ -16,7 +16,7 @@ import { frame, drawFlags, FLAGS } from './layout';
 import { fitBar, type FitBar } from './ui/fitbar';
 import { KEYHOOKS, installKeys, setKeyPlace } from './keys';
 import { lang, onLang, setLang, storedLang, trS } from './i18n';
-import { askListFull, clearRecent, homeGo, notesOn, refreshAges, renderHome, showHome } from './home';
+import { NOTESHOOKS, askListFull, clearRecent, homeGo, notesOn, refreshAges, renderHome, showHome } from './home';
 import { closeWork, confirmClose, onFileName, onFileNameDone, openItem, renderFtabs, setApp } from './tabs';
 import { installDrop, openNow, openSystemFiles } from './files';
 import { detectDownloads, saveAs, saveAsMenu, saveNow } from './save';
@@ -65,7 +65,7 @@ export function createItems(): MenuEntry[] {
     { label: 'Presentasi', ic: 'deck', fn: () => homeGo('deck') },
     notesOn() && { label: 'Catatan', ic: 'note', fn: () => homeGo('notenew') },
     '-',
-    notesOn() && { label: 'Dari templat catatan…', ic: 'template', fn: () => homeGo('tpl') },
+    notesOn() && NOTESHOOKS.templates && { label: 'Dari templat catatan…', ic: 'template', fn: () => homeGo('tpl') },
   ];
 }
 

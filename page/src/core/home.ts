@@ -28,6 +28,8 @@ export const NOTESHOOKS: {
   leave?: () => void;
   /** False hides the note card (no notes feature in this shell). */
   available?: () => boolean;
+  /** Note templates exist: the template entries show. */
+  templates?: boolean;
 } = {};
 
 /** True when the notes view exists in this page and the shell offers notes. */
@@ -165,7 +167,9 @@ export function renderHome(): void {
   built.all.textContent = showAll ? 'Tampilkan lebih sedikit' : 'Lihat semua (' + RECENT.length + ')';
   built.sample.hidden = RECENT.length > 0;
   const notes = notesOn();
-  built.main.parentElement!.querySelectorAll<HTMLElement>('[data-go="note"], [data-go="notenew"], [data-go="tpl"]').forEach((el) => { el.hidden = !notes; });
+  built.main.parentElement!.querySelectorAll<HTMLElement>('[data-go="note"], [data-go="notenew"], [data-go="tpl"]').forEach((el) => {
+    el.hidden = !notes || (el.dataset.go === 'tpl' && !NOTESHOOKS.templates);
+  });
   const f = frame();
   f.statusL.textContent = 'Beranda';
   f.fname.value = '';

@@ -77,6 +77,12 @@ Answer make_answer(Response&& r) {
                                           [](gpointer p) { delete static_cast<std::string*>(p); }, json);
       break;
     }
+    case Response::Kind::JsonText: {
+      auto* json = new std::string(std::move(r.json));
+      a.body = g_bytes_new_with_free_func(json->data(), json->size(),
+                                          [](gpointer p) { delete static_cast<std::string*>(p); }, json);
+      break;
+    }
     case Response::Kind::Bytes: {
       // The bytes move into GLib without a copy; a 5 MB file is handed over as it is.
       auto* owned = new Bytes(std::move(r.bytes));

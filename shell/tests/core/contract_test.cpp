@@ -10,6 +10,7 @@
 #include "core/bundles.hpp"
 #include "core/files.hpp"
 #include "core/lifecycle.hpp"
+#include "core/notes_store.hpp"
 #include "core/path_handle.hpp"
 #include "shell_fixture.hpp"
 
@@ -105,6 +106,10 @@ class Example : public testing::ShellFixture {
       platform.fail_next_create(v.get<std::string>());
     } else if (kind == "url_fails") {
       platform.answer_url(!v.get<bool>());
+    } else if (kind == "notes") {
+      // "notes.json" as the shell finds it at start.
+      write_text(ctx.data_folder / notes_files::kFile, v.get<std::string>());
+      ctx.notes = NotesStore::open(ctx.data_folder, platform.now_ms());
     } else if (kind == "quitting") {
       if (v.get<bool>()) begin_quit(ctx);
     } else {
@@ -195,8 +200,8 @@ TEST(Contract, EveryExampleGetsExactlyItsReply) {
         EXPECT_EQ(testing::bytes_text(r.bytes), ex["bytes"].get<std::string>());
       } else {
         ASSERT_TRUE(ex.contains("reply")) << "an example needs reply, error or bytes";
-        ASSERT_EQ(r.kind, Response::Kind::Value) << r.error;
-        EXPECT_EQ(r.value, ex["reply"]);
+        ASSERT_TRUE(r.kind == Response::Kind::Value || r.kind == Response::Kind::JsonText) << r.error;
+        EXPECT_EQ(r.kind == Response::Kind::JsonText ? Json::parse(r.json) : r.value, ex["reply"]);
       }
       // What the files hold afterwards, and what must not exist.
       const Json then = ex.value("then", Json::object());

@@ -178,6 +178,16 @@ Result<std::optional<std::filesystem::path>> FakePlatform::save_file_dialog(cons
   return a;
 }
 
+void FakePlatform::set_now(std::int64_t ms) {
+  std::lock_guard<std::mutex> lock(mu_);
+  now_ = ms;
+}
+
+std::int64_t FakePlatform::now_ms() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return now_;
+}
+
 std::optional<std::filesystem::path> FakePlatform::documents_folder() {
   std::lock_guard<std::mutex> lock(mu_);
   return documents_;

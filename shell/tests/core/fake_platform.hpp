@@ -4,6 +4,7 @@
 // pool. Work for the main loop runs at once on the caller's thread.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,9 @@ struct FakeEvent {
 
 using DialogAnswer = Result<std::optional<std::filesystem::path>>;
 
+// The fake clock's start: 2026-01-01 00:00:00 UTC (the contract's examples assume it).
+inline constexpr std::int64_t kFakeNow = 1767225600000;
+
 class FakePlatform : public Platform {
  public:
   // ----- scripting -----
@@ -46,6 +50,7 @@ class FakePlatform : public Platform {
   void answer_save(DialogAnswer a);
   void set_documents(std::optional<std::filesystem::path> p);
   void answer_url(bool ok);  // what open_url answers from now on (default true)
+  void set_now(std::int64_t ms);  // the clock (kFakeNow until set)
   // The page of `label` takes its close request in (heard = it listens), as the backend reports.
   void answer_close(const std::string& label, bool heard);
   // Runs every timer set so far (the time they wait has passed); returns how many ran.
@@ -103,6 +108,7 @@ class FakePlatform : public Platform {
   void run_after(std::chrono::milliseconds delay, std::function<void()> f) override;
   void end_loop() override;
   bool open_url(const std::string& url) override;
+  std::int64_t now_ms() override;
 
  private:
   void record(std::string call);
@@ -127,6 +133,7 @@ class FakePlatform : public Platform {
   std::function<void(const WindowEvent&)> handler_;
   std::vector<std::string> urls_;
   bool url_ok_ = true;
+  std::int64_t now_ = kFakeNow;
   bool loop_ended_ = false;
   bool hold_loop_ = false;
   std::vector<std::function<void()>> loop_work_;

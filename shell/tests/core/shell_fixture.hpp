@@ -13,6 +13,7 @@
 #include "core/command.hpp"
 #include "core/context.hpp"
 #include "core/executor.hpp"
+#include "core/notes_store.hpp"
 #include "fake_platform.hpp"
 
 namespace tulima::testing {
@@ -52,7 +53,10 @@ inline Bytes text_bytes(const std::string& s) { return Bytes(s.begin(), s.end())
 
 class ShellFixture : public ::testing::Test {
  protected:
-  ShellFixture() : ctx(platform, dir / "data"), table(make_command_table()) {}
+  // The notes store exists from start, as in the program.
+  ShellFixture() : ctx(platform, dir / "data"), table(make_command_table()) {
+    ctx.notes = NotesStore::open(ctx.data_folder, platform.now_ms());
+  }
 
   Response send(Request req) {
     std::optional<Response> out;

@@ -7,11 +7,12 @@ const KEEP_TYPES = new Set(['image/png', 'image/jpeg', 'image/gif']);
 /** How a picture is stored: as is, or redrawn at w × h in the given type. */
 export type Plan = { keep: true } | { keep: false; w: number; h: number; type: 'image/png' | 'image/jpeg' };
 
-/** Redraw when the longer side exceeds 1600 px, the file is 900,000 bytes or more, or the type is not PNG/JPEG/GIF.
- *  PNG, GIF, SVG and WebP become PNG (they may hold transparency); everything else JPEG. */
-export function plan(type: string, bytes: number, w: number, h: number): Plan {
-  if (KEEP_TYPES.has(type) && Math.max(w, h) <= MAXSIDE && bytes < 900_000) return { keep: true };
-  const k = Math.min(1, MAXSIDE / Math.max(w, h, 1));
+/** Redraw when the longer side exceeds `max` (1600 px unless an editor wants less), the file is 900,000
+ *  bytes or more, or the type is not PNG/JPEG/GIF. PNG, GIF, SVG and WebP become PNG (they may hold
+ *  transparency); everything else JPEG. */
+export function plan(type: string, bytes: number, w: number, h: number, max = MAXSIDE): Plan {
+  if (KEEP_TYPES.has(type) && Math.max(w, h) <= max && bytes < 900_000) return { keep: true };
+  const k = Math.min(1, max / Math.max(w, h, 1));
   const png = /^image\/(png|gif|svg\+xml|webp)$/.test(type);
   return { keep: false, w: Math.max(1, Math.round(w * k)), h: Math.max(1, Math.round(h * k)), type: png ? 'image/png' : 'image/jpeg' };
 }
@@ -35,13 +36,14 @@ const loadImg = (src: string): Promise<HTMLImageElement> =>
     i.src = src;
   });
 
-/** A picture file as a data URL fit for the document, with its pixel size. Throws when it cannot be decoded. */
-export async function readPicture(f: Blob): Promise<{ src: string; w: number; h: number }> {
+/** A picture file as a data URL fit for the document (longer side at most `max`), with its pixel size.
+ *  Throws when it cannot be decoded. */
+export async function readPicture(f: Blob, max = MAXSIDE): Promise<{ src: string; w: number; h: number }> {
   const url = await readURL(f);
   const img = await loadImg(url);
   const w = img.naturalWidth || img.width, h = img.naturalHeight || img.height;
   if (!w || !h) throw new Error('Gambar tidak bisa dibaca');
-  const p = plan(f.type, f.size, w, h);
+  const p = plan(f.type, f.size, w, h, max);
   if (p.keep) return { src: url, w, h };
   const cv = document.createElement('canvas');
   cv.width = p.w; cv.height = p.h;
