@@ -15,6 +15,8 @@ import { ED, cancelEdit, commitEdit, focusGrid } from './editbox';
 import { drawTabs } from './viewcmds';
 import { mountSheet } from './view';
 import { newHistory, type History } from './history';
+import { PICHOOKS } from './pictures';
+import { CHART_ROWS, chartDialog, chartsSoon } from './chart';
 
 export { SG, putCell, setCell, step, sheetChanged, undoRedo } from './editor';
 export { buildGrid, paintCells, refreshCells, td, tdIf, visTd, rectOf, ensure, applyFreeze, GRIDHOOKS } from './grid';
@@ -34,6 +36,8 @@ export function registerSheet(): void {
   registered = true;
   setSheetLang(UI.lang());
   addRows(ROWS);
+  addRows(CHART_ROWS);
+  PICHOOKS.chart = (p) => void chartDialog(p);
   registerTool({
     app: 'sheet',
     ...SHEET_DATA,
@@ -51,6 +55,8 @@ export function registerSheet(): void {
       if (hasBook()) buildGrid();
     },
     resize() { if (hasBook() && S.app === 'sheet') { syncWindow(); renderSel(); } },
+    // Charts whose cells changed are drawn again shortly after.
+    changed: chartsSoon,
   });
   setTabState('sheet', {
     take: () => ({ h: SG.hist, view: { ...view(), zoom: SG.zoom, showF: SG.showF, top: GR.ui?.wrap.scrollTop ?? 0, left: GR.ui?.wrap.scrollLeft ?? 0 } satisfies TabView }),
