@@ -6,6 +6,9 @@ import { ROWS as SHEET } from '../../../src/sheet/i18n';
 import { ROWS as DECK } from '../../../src/deck/i18n';
 import { ROWS as DOC } from '../../../src/doc/i18n';
 import { NO_DATA } from '../../../src/sheet/chart/dialog';
+import { TRC } from '../../../src/sheet/chart/i18n';
+import { addRows, trS } from '../../../src/core/i18n';
+import { useLang } from '../../../src/core/i18n/lookup';
 
 describe('chart texts', () => {
   it('have both translations and agree with the rows of other areas', () => {
@@ -16,5 +19,14 @@ describe('chart texts', () => {
       expect(prev === undefined || prev === en + '|' + ms, id).toBe(true);
     }
     expect(ROWS.some((r) => r[0] === NO_DATA)).toBe(true);
+  });
+
+  it('words other areas use differently translate as chart words only inside the dialog', () => {
+    addRows(DOC);
+    addRows(ROWS);
+    useLang('en');
+    expect([trS('Kolom', TRC), trS('Kolom'), trS('Jenis', TRC)]).toEqual(['Column', 'Columns', 'Type']);
+    expect(trS('Grafik ditambahkan sebagai slide 3')).toBe('Chart added as slide 3');
+    useLang('id');
   });
 });
