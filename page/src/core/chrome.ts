@@ -19,7 +19,7 @@ import { lang, onLang, setLang, storedLang, trS } from './i18n';
 import { NOTESHOOKS, askListFull, clearRecent, homeGo, notesOn, refreshAges, renderHome, showHome } from './home';
 import { closeWork, confirmClose, onFileName, onFileNameDone, openItem, renderFtabs, setApp } from './tabs';
 import { installDrop, openNow, openSystemFiles } from './files';
-import { detectDownloads, saveAs, saveAsMenu, saveNow } from './save';
+import { detectDownloads, saveAs, saveAsMenu, saveFile, saveNow } from './save';
 
 /** Extra entries the "Lainnya" menu shows when their areas exist. */
 export const MOREHOOKS: {
@@ -137,6 +137,7 @@ export function installChrome(): void {
     applyLang: () => setLang(storedLang()),
     listFull: (over) => { void askListFull(over); },
     openFiles: openSystemFiles,
+    saveFile: (name, data, mime) => saveFile(name, data, mime),
   });
   (window as unknown as { trS: typeof trS }).trS = trS;
 

@@ -33,6 +33,8 @@ export interface PageHooks {
   /** The list holds more work never written to a file than it keeps; `over` (oldest first) would
    *  have to go. Asks the user; nothing is dropped without a yes. */
   listFull(over: Item[]): void;
+  /** The shared save function (a file name, its data and type): resolves true when written. */
+  saveFile: ((name: string, data: Blob, mime?: string) => Promise<boolean | undefined>) | null;
 }
 
 function fallbackDialog(spec: DialogSpec): Promise<number> {
@@ -77,6 +79,7 @@ export const UI: PageHooks = {
   startUpdates: () => {},
   openFiles: null,
   listFull: () => {},
+  saveFile: null,
 };
 
 export function provide(part: Partial<PageHooks>): void {

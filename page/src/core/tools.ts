@@ -69,6 +69,9 @@ export interface ToolHooks<A extends App = App> {
   changed?(): void;
   /** The window was resized (150 ms after the last resize event). */
   resize?(): void;
+  /** Takes a chart made in the spreadsheet into the current item (the deck as a slide of its own,
+   *  the document at its end); called with the tool in front. False when refused. */
+  addChart?(c: { src: string; title: string }): boolean;
   /** Save formats; the first is the primary format. */
   formats?: readonly SaveFormat[];
   /** The files the tool opens (absent: its extensions are not offered). */

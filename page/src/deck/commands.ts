@@ -2,7 +2,7 @@
 // painter, the element clipboard. Each records one undo step before it changes the deck.
 import { S } from '../core/state';
 import { h, toast } from '../core/ui';
-import { uid } from '../core/util';
+import { esc, uid } from '../core/util';
 import { readPicture } from '../core/edit';
 import { DK, curSlide, deck, deckChanged, renderDeck, renderStage, selEl, step } from './editor';
 import {
@@ -54,6 +54,22 @@ export function goSlide(i: number): void {
   const th = DK.ui?.thumbs.children[i] as HTMLElement | undefined;
   th?.classList.add('cur');
   th?.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+}
+
+/** A chart from the spreadsheet as a slide of its own after the current one: its title above the
+ *  picture, which is chosen. One step; false at the slide limit. */
+export function addChartSlide(c: { src: string; title: string }): boolean {
+  endTxEdit();
+  if (!roomForSlide()) return false;
+  step();
+  const d = deck();
+  const pic: El = { id: uid(), t: 'img', m: intern(c.src), x: 166, y: 130, w: 628, h: 366 };
+  const title = textBox(60, 30, 840, 84, { fs: 40, b: 1, ph: 'Judul slide', html: esc(c.title) });
+  d.slides.splice(d.cur + 1, 0, { bg: null, els: [title, pic], notes: '' });
+  d.cur++;
+  DK.sel = pic.id;
+  deckChanged();
+  return true;
 }
 
 /** A new slide of a layout after the current one, which it becomes. */

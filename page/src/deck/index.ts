@@ -11,6 +11,7 @@ import { newHistory, type History } from './history';
 import { DECK_DATA } from './data';
 import { DECK_FORMATS, DECK_OPENER } from './io';
 import type { Deck } from './model';
+import { addChartSlide } from './commands';
 
 export { DECK_RULES } from './rules';
 export { blankDeck, isBlankDeck, deckTitle, deckText, THEMES, LAYOUTS, SW, SH, type Deck, type El, type DSlide } from './model';
@@ -40,6 +41,12 @@ export function registerDeck(): void {
       if (S.deck) renderDeck();
     },
     resize: fitStage,
+    // The stage is drawn before the slide is added, so showing the tool later does not open the deck afresh.
+    addChart(c) {
+      mountDeck();
+      if (S.deck && !DK.ui?.host.firstElementChild) openDeck(S.deck as Deck);
+      return !!S.deck && addChartSlide(c);
+    },
     formats: DECK_FORMATS,
     opens: DECK_OPENER,
   });

@@ -9,7 +9,7 @@ import { DOC_DATA } from './data';
 import { IO_ROWS } from './io/i18n';
 import { DOC_FORMATS } from './io/formats';
 import { DOC_OPENER } from './io/open';
-import { applyDoc, syncDoc, ED, updDocTb, liveTitle } from './editor';
+import { applyDoc, syncDoc, ED, updDocTb, liveTitle, docChanged } from './editor';
 import { mountDoc, showDocStatus } from './view';
 import type { DocData } from '../core/state';
 
@@ -49,6 +49,22 @@ export function registerDoc(): void {
       mountDoc();
       if (S.doc) applyDoc(S.doc);
       showDocStatus();
+    },
+    // A chart from the spreadsheet: a paragraph of its own at the end, the picture at full width.
+    addChart(c) {
+      if (!S.doc) return false;
+      if (!ED.page?.isConnected) { mountDoc(); applyDoc(S.doc); }
+      if (!ED.page) return false;
+      const img = document.createElement('img');
+      img.src = c.src;
+      img.alt = '';
+      img.style.cssText = 'width: 100%; height: auto;';
+      const p = document.createElement('p');
+      p.append(img);
+      ED.page.append(p);
+      docChanged();
+      syncDoc();
+      return true;
     },
   });
   // The tool can come to the front with the blank data of start-up, never applied to the page.

@@ -18,6 +18,8 @@ import { newHistory, type History } from './history';
 import { IO_ROWS } from './io/i18n';
 import { SHEET_FORMATS } from './io/formats';
 import { SHEET_OPENER } from './io/open';
+import { PICHOOKS } from './pictures';
+import { CHART_ROWS, chartDialog, chartsSoon } from './chart';
 
 export { SG, putCell, setCell, step, sheetChanged, undoRedo } from './editor';
 export { buildGrid, paintCells, refreshCells, td, tdIf, visTd, rectOf, ensure, applyFreeze, GRIDHOOKS } from './grid';
@@ -41,6 +43,8 @@ export function registerSheet(): void {
   setSheetLang(UI.lang());
   addRows(ROWS);
   addRows(IO_ROWS);
+  addRows(CHART_ROWS);
+  PICHOOKS.chart = (p) => void chartDialog(p);
   registerTool({
     app: 'sheet',
     ...SHEET_DATA,
@@ -60,6 +64,8 @@ export function registerSheet(): void {
       if (hasBook()) buildGrid();
     },
     resize() { if (hasBook() && S.app === 'sheet') { syncWindow(); renderSel(); } },
+    // Charts whose cells changed are drawn again shortly after.
+    changed: chartsSoon,
   });
   setTabState('sheet', {
     take: () => ({ h: SG.hist, view: { ...view(), zoom: SG.zoom, showF: SG.showF, top: GR.ui?.wrap.scrollTop ?? 0, left: GR.ui?.wrap.scrollLeft ?? 0 } satisfies TabView }),

@@ -10,6 +10,7 @@ import { clearSel, copyCmd, fillDown, pasteCmd, stamp } from './commands';
 import { selectAll } from './nav';
 import { insertFunction } from './fndialog';
 import { pickPicture } from './pictures';
+import { chartDialog } from './chart/dialog';
 import { addSheet, freezeItems, setZoom, toggleFormulas, ZOOMS } from './viewcmds';
 import { toSystemClipboard } from './toolbar';
 import { focusGrid } from './editbox';
@@ -70,6 +71,7 @@ export function sheetMenus(): BarMenu[] {
     ] },
     { label: 'Sisipkan', items: () => [
       item('Gambar…', pickPicture),
+      item('Grafik…', () => void chartDialog()),
       item('Lembar baru', addSheet),
       '-',
       item('Fungsi…', insertFunction),

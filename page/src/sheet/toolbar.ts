@@ -6,6 +6,7 @@ import { ED, commitEdit, focusGrid } from './editbox';
 import { copyCmd, pasteCmd } from './commands';
 import { insertFunction } from './fndialog';
 import { pickPicture } from './pictures';
+import { chartDialog } from './chart/dialog';
 
 /** Writes text to the system clipboard where the web view allows it (a toolbar press is no copy event). */
 export function toSystemClipboard(text: string): void {
@@ -30,6 +31,7 @@ export const TOOLBAR: Tool[][] = [
   ],
   [
     { k: 'image', ic: 'image', txt: 'Gambar', tip: 'Gambar', run: pickPicture, keep: true },
+    { k: 'chart', ic: 'chart', txt: 'Grafik', tip: 'Grafik', run: () => void chartDialog(), keep: true },
   ],
 ];
 

@@ -1,0 +1,46 @@
+// Interface texts of charts with their English and Malay forms. Words other areas translate
+// otherwise are keyed to the dialog's context.
+import { ctx } from '../../core/i18n';
+
+/** The dialog's translation context (`data-trc`). */
+export const TRC = 'chart';
+export const ROWS: readonly (readonly [string, string, string])[] = [
+  ['Grafik', 'Chart', 'Carta'],
+  ['Grafik…', 'Chart…', 'Carta…'],
+  ['Ubah grafik', 'Edit chart', 'Ubah carta'],
+  ['Pilih rentang berisi angka dulu (boleh dengan judul kolom)', 'Select a range of numbers first (headers allowed)', 'Pilih julat berisi nombor dahulu (tajuk lajur dibenarkan)'],
+  [ctx(TRC, 'Jenis'), 'Type', 'Jenis'],
+  ['Batang', 'Bar', 'Bar'],
+  ['Kolom bertumpuk', 'Stacked column', 'Lajur bertindan'],
+  ['Batang mendatar bertumpuk', 'Stacked horizontal bar', 'Bar mendatar bertindan'],
+  ['Garis', 'Line', 'Garisan'],
+  ['Area', 'Area', 'Kawasan'],
+  ['Lingkaran', 'Pie', 'Pai'],
+  ['Radar (jaring laba-laba)', 'Radar (spider web)', 'Radar (sarang labah-labah)'],
+  ['Data per', 'Data by', 'Data mengikut'],
+  [ctx(TRC, 'Kolom'), 'Column', 'Lajur'],
+  [ctx(TRC, 'Baris'), 'Row', 'Baris'],
+  ['Judul', 'Title', 'Tajuk'],
+  ['Judul grafik', 'Chart title', 'Tajuk carta'],
+  ['Nama kategori (sumbu mendatar)', 'Category name (horizontal axis)', 'Nama kategori (paksi mendatar)'],
+  ['Nama kategori (sumbu tegak)', 'Category name (vertical axis)', 'Nama kategori (paksi menegak)'],
+  ['Nama nilai (sumbu tegak)', 'Value name (vertical axis)', 'Nama nilai (paksi menegak)'],
+  ['Nama nilai (sumbu mendatar)', 'Value name (horizontal axis)', 'Nama nilai (paksi mendatar)'],
+  ['mis. Bulan', 'e.g. Month', 'cth. Bulan'],
+  ['mis. Jumlah (Rp)', 'e.g. Amount (Rp)', 'cth. Jumlah (Rp)'],
+  ['Nama seri (keterangan warna)', 'Series names (colour legend)', 'Nama siri (petunjuk warna)'],
+  ['Tidak ada angka untuk digambar', 'No numbers to draw', 'Tiada nombor untuk dilukis'],
+  ['Perbarui grafik', 'Update chart', 'Kemas kini carta'],
+  ['Sisipkan ke lembar kerja', 'Insert into the sheet', 'Sisip ke dalam helaian'],
+  ['Sisipkan ke slide', 'Insert as a slide', 'Sisip sebagai slaid'],
+  ['Sisipkan ke dokumen', 'Insert into the document', 'Sisip ke dalam dokumen'],
+  ['Unduh PNG', 'Download PNG', 'Muat turun PNG'],
+  ['Tutup', 'Close', 'Tutup'],
+  ['Grafik disisipkan. Seret untuk memindah, tarik sudut untuk mengubah ukuran, klik dua kali untuk mengubah.',
+    'Chart inserted. Drag to move, drag a corner to resize, double-click to edit.',
+    'Carta disisipkan. Seret untuk mengalih, tarik sudut untuk mengubah saiz, klik dua kali untuk mengubah.'],
+  ['Grafik ditambahkan sebagai slide', 'Chart added as slide', 'Carta ditambah sebagai slaid'],
+  ['Grafik ditambahkan di akhir dokumen', 'Chart added at the end of the document', 'Carta ditambah di hujung dokumen'],
+  ['Grafik tidak bisa digambar', 'The chart could not be drawn', 'Carta tidak dapat dilukis'],
+  ['Maksimal 50 gambar per lembar', 'Maximum 50 pictures per sheet', 'Maksimum 50 gambar setiap helaian'],
+];
