@@ -1,5 +1,5 @@
-// Reminders from the shell's clock: one due in two seconds rings in the page (the alarm
-// overlay) and is sent to the desktop's notification service; reminders missed while the
+// Reminders from the shell's clock: one coming due rings in the page (the alarm overlay)
+// within seconds and is sent to the desktop's notification service; reminders missed while the
 // program was not running are announced at a start in the background and handed to the
 // window once the user sees it.
 import { test, after } from 'node:test';
@@ -16,30 +16,32 @@ const overlay = () => s.eval(`const o = document.querySelector('.nalarm');
   return o && { id: o.dataset.id, head: o.querySelector('.nal-h').textContent, title: o.querySelector('.nal-t').textContent }`);
 const started = () => s.waitFor('return window.__TULIMA_READY === true', 'the page to start', 30000);
 
-test('a reminder due in two seconds rings in the page and as a notification', async () => {
+test('a reminder coming due while the page is open rings in the page and as a notification', async () => {
   const user = freshUser();
   users.push(user);
+  // Stored before the start (the page learns of its own notes from the store), due once the page is up.
+  const at = Date.now() + 20000;
+  const note = { id: 'rapat1', title: 'Rapat RT', html: '<p>Balai warga</p>', text: 'Balai warga', color: 'blue', pin: false,
+    arch: false, del: 0, labels: [], created: at, upd: at, rem: { at, base: at, rep: 'none', dom: 1, done: false }, st: null };
+  writeFileSync(path.join(user.data, 'notes.json'), JSON.stringify({ cfg: {}, notes: [note], v: 1 }));
   const notes = await notificationService(user);
   s = await Session.start(user);
   assert.equal(await s.ready(), 'main');
   await started();
-  const at = Date.now() + 2000;
-  const note = { id: 'rapat1', title: 'Rapat RT', html: '<p>Balai warga</p>', text: 'Balai warga', color: 'blue', pin: false,
-    arch: false, del: 0, labels: [], created: at, upd: at, rem: { at, base: at, rep: 'none', dom: 1, done: false }, st: null };
-  assert.deepEqual(await s.invoke('note_put', { note }), { ok: true, v: null });
+  assert.ok(Date.now() < at - 2000, 'the page started in time for the test');
+  assert.equal(await overlay(), null);
 
-  const ringing = await s.waitFor(`const o = document.querySelector('.nalarm'); return o && o.dataset.id`, 'the alarm overlay', 15000);
+  const ringing = await s.waitFor(`const o = document.querySelector('.nalarm'); return o && o.dataset.id`, 'the alarm overlay', 30000);
   assert.equal(ringing, 'rapat1');
-  assert.ok(Date.now() - at < 8000, 'rang close to its time');
+  assert.ok(Date.now() - at < 5000, 'rang close to its time');
   assert.deepEqual(await overlay(), { id: 'rapat1', head: 'Saatnya!', title: 'Rapat RT' });
   const sent = await notes.waitFor((n) => n.title.startsWith('Pengingat'), 'the notification');
   assert.deepEqual([sent.title, sent.body, sent.icon], ['Pengingat · Rapat RT', 'Balai warga', 'id.tulima.app']);
 
-  // Snoozed: the store has the new time, and the overlay is gone.
+  // Snoozed: the overlay goes and nothing rings any more.
   await s.eval(`document.querySelector('.nalarm [data-a="s5"]').click()`);
   await s.waitFor(`return !document.querySelector('.nalarm')`, 'the overlay to go');
-  const pending = await s.invoke('alarms_pending');
-  assert.deepEqual(pending, { ok: true, v: { ringing: [], missed: [] } });
+  assert.deepEqual(await s.invoke('alarms_pending'), { ok: true, v: { ringing: [], missed: [] } });
   await s.close();
   s = null;
 });

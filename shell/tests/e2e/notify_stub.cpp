@@ -28,11 +28,22 @@ const char* kXml = R"(<node>
 
 guint32 next_id = 1;
 
+// A JSON string of UTF-8 text (bytes past ASCII pass through).
 std::string quoted(const char* s) {
-  gchar* q = g_strescape(s, nullptr);
-  std::string out = std::string("\"") + q + "\"";
-  g_free(q);
-  return out;
+  std::string out = "\"";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+    if (*p == '"' || *p == '\\') {
+      out += '\\';
+      out += char(*p);
+    } else if (*p < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", *p);
+      out += buf;
+    } else {
+      out += char(*p);
+    }
+  }
+  return out + "\"";
 }
 
 void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* params,
