@@ -15,6 +15,7 @@
 #include <sodium.h>
 
 #include "app/resources.hpp"
+#include "core/args.hpp"
 #include "core/bridge_request.hpp"
 #include "core/bundles.hpp"
 #include "core/command.hpp"
@@ -23,6 +24,8 @@
 #include "core/files.hpp"
 #include "core/lifecycle.hpp"
 #include "core/notes_store.hpp"
+#include "core/scheduler.hpp"
+#include "core/tray.hpp"
 #include "core/windows.hpp"
 #include "platform/gtk/single_instance.hpp"
 
@@ -162,7 +165,11 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   install_window_events(ctx);
   // 7–11. "--hidden", the file arguments, "main" and one window per further file.
   if (Status st = start_windows(ctx, argv, cwd); !st) return Error{st.error()};
-  // 12. The tray, the reminder clock and the sticky windows start here when they arrive.
+  // 12. The tray (a desktop without one is fine), the reminder clock (stopped before the
+  // context goes). The sticky windows start here when they arrive.
+  start_tray(ctx);
+  ReminderClock clock;
+  clock.start(ctx, has_hidden_flag(argv));
 
   // Until the last window is gone or the quit sequence ends it (core/lifecycle.hpp): by
   // then every page has flushed its work and the stores are written.
@@ -171,6 +178,7 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   // No more handovers: a launch from now on starts a new instance instead of reaching
   // one that is going away.
   instance.reset();
+  clock.stop();
   drain(pools);
   platform.set_event_handler(nullptr);
   ctx_ptr = nullptr;

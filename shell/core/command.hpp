@@ -120,6 +120,9 @@ void register_state_commands(CommandTable&);     // state_*, claim, claim_owner
 void register_settings_commands(CommandTable&);  // settings_*, app_info
 void register_bundle_commands(CommandTable&);    // bundle_*
 void register_notes_commands(CommandTable&);     // notes_load, note_put, note_del, notes_cfg
+void register_alarm_commands(CommandTable&);     // alarms_pending, alarm_stop
+void register_tray_commands(CommandTable&);      // keep_running
+void register_autostart_commands(CommandTable&); // autostart_get, autostart_set
 
 // Web and mail addresses only (http, https, mailto; any letter case).
 bool url_may_open(std::string_view url);

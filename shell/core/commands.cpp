@@ -11,6 +11,9 @@ CommandTable make_command_table() {
   register_file_commands(t);
   register_desktop_commands(t);
   register_notes_commands(t);
+  register_alarm_commands(t);
+  register_tray_commands(t);
+  register_autostart_commands(t);
   return t;
 }
 

@@ -5,6 +5,7 @@
 #include "core/bundles.hpp"
 #include "core/files.hpp"
 #include "core/notes_store.hpp"
+#include "core/scheduler.hpp"
 #include "core/windows.hpp"
 
 namespace tulima {
@@ -101,10 +102,13 @@ void handle_window_event(ShellContext& ctx, const WindowEvent& e) {
     case WindowEventKind::CloseAnswered: return on_close_answered(ctx, e.label, e.heard);
     case WindowEventKind::Destroyed: return on_destroyed(ctx, e.label);
     case WindowEventKind::QuitRequested: return begin_quit(ctx);
+    case WindowEventKind::Focused:
+      // Reminders missed before a hidden start wait for the first window the user sees.
+      if (e.focused) hand_over_missed(ctx, e.label);
+      return;
     case WindowEventKind::Moved:
     case WindowEventKind::Resized:
-    case WindowEventKind::Focused:
-      return;  // nothing keeps window geometry or focus yet
+      return;  // nothing keeps window geometry yet
   }
 }
 

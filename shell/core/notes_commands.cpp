@@ -3,6 +3,7 @@
 #include "core/context.hpp"
 #include "core/lifecycle.hpp"
 #include "core/notes_store.hpp"
+#include "core/tray.hpp"
 #include "core/windows.hpp"
 
 namespace tulima {
@@ -64,7 +65,7 @@ void register_notes_commands(CommandTable& t) {
            return with_store(ctx, [&](NotesStore& s) {
              auto lang = s.merge_cfg(c.args.at("cfg"));
              if (!lang) return Response::fail(lang.error());
-             // The tray menu follows `lang` once the tray exists.
+             relabel_tray(ctx);  // the tray menu speaks the notes language
              return Response::of(nullptr);
            });
          },

@@ -75,6 +75,7 @@ struct NotesData {
   std::vector<std::string> missed;     // reminders that fell due while the shell was not running
   std::set<std::pair<std::string, std::int64_t>> fired;  // (id, reminder time) already rung
   std::int64_t started_at = 0;
+  std::set<std::string> missed_waiting;  // hidden editor windows that asked before `missed` could go to them
   bool dirty = false;                  // changed (a sticky window moved) and not written yet
 
   StoredNote* find(std::string_view id);

@@ -44,6 +44,14 @@ struct WindowSpec {
   int min_width = 360, min_height = 480;
   bool visible = true;
   std::optional<std::pair<double, double>> position;  // logical pixels; none = the system places it
+  bool frameless = false;      // no system title bar or border (sticky notes draw their own)
+  bool always_on_top = false;
+};
+
+// A monitor's area in logical pixels.
+struct MonitorArea {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool primary = false;
 };
 
 // What happens to a window, reported by the backend on its main loop.
@@ -63,6 +71,12 @@ struct WindowEvent {
   int x = 0, y = 0, width = 0, height = 0;
   bool focused = false;
   bool heard = false;
+};
+
+// One entry of the tray menu; an empty id is a separator.
+struct TrayItem {
+  std::string id;
+  std::string label;
 };
 
 enum class WindowEdge { North, South, East, West, NorthEast, NorthWest, SouthEast, SouthWest };
@@ -127,6 +141,36 @@ class Platform {
   // ----- the desktop -----
   // Opens the address with the desktop's default application; false when it cannot.
   virtual bool open_url(const std::string& url) = 0;
+  // A system notification under the program's name and icon; false when the service refused
+  // it or there is none (the caller does not retry). May block briefly: not from the main loop.
+  virtual bool notify(const std::string& title, const std::string& body) {
+    (void)title, (void)body;
+    return false;
+  }
+  // Asks for the user's attention in the urgent form (the taskbar entry flashes) until the
+  // window is focused.
+  virtual void request_attention(const std::string& label) { (void)label; }
+
+  // ----- the tray -----
+  // Shows the tray icon (the program's icon) with its menu; `on_item` gets an item's id on the
+  // main loop. False when the desktop offers no tray facility at all.
+  virtual bool create_tray(const std::vector<TrayItem>& items, std::function<void(const std::string&)> on_item) {
+    (void)items, (void)on_item;
+    return false;
+  }
+  virtual void set_tray_labels(const std::vector<TrayItem>& items) { (void)items; }
+  // True when a tray host really shows the icon now (many desktops have none).
+  virtual bool tray_shown() { return false; }
+
+  // ----- monitors -----
+  // Every monitor present; empty when they cannot be read.
+  virtual std::vector<MonitorArea> monitors() { return {}; }
+
+  // ----- start at login -----
+  // The per-user autostart entry of the program (XDG: $XDG_CONFIG_HOME/autostart/<id>.desktop).
+  virtual std::optional<std::filesystem::path> autostart_entry() { return std::nullopt; }
+  // The running program's own file.
+  virtual std::optional<std::filesystem::path> program_path() { return std::nullopt; }
 
   // ----- native dialogs (blocking; called from worker threads, never the main loop) -----
   // nullopt = cancelled; an error = the dialog itself failed.

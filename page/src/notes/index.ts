@@ -17,6 +17,7 @@ import { NV, REDRAW, curNote, warmSearch } from './nv';
 import { leaveNote, nNew, nToTrash } from './actions';
 import { renderAll, searchField, typingIn } from './view';
 import { ROWS } from './i18n';
+import { ALARMHOOKS, alarmsBoot } from './alarm';
 import './icons';
 
 export { notesReady, notePut, noteSoon, nFlush, nKill, nCfgSave, NOTES, NCFG } from './store';
@@ -24,6 +25,8 @@ export { nBindEditor, toggleCheckList, linkAddress, bodyCommand, insertPicture, 
 export { noteSan, noteClean, nTitle, nIsEmpty, nProg, NCOL, NCOLN, NBG, type Note } from './model';
 export { nextOcc, remDone, remGroup, fmtWhen, hhmm, quickTime, NREP } from './rem';
 export { nRemDlg } from './dialogs';
+export { RING, ringNote, alarmClick, alarmRender, nTick } from './alarm';
+export { tone, alarmSound, NSND } from './sound';
 
 export const NEED_UPDATE = 'Perbarui aplikasi Tulima untuk memakai Catatan';
 export const AUTOSAVED = 'Catatan tersimpan otomatis';
@@ -109,6 +112,7 @@ export async function notesBoot(): Promise<void> {
   listen('open-notes', (p) => {
     if (isObj(p) && p.to === LABEL) void openNotes(typeof p.id === 'string' ? p.id : undefined);
   });
+  await alarmsBoot();
   if (SHELL) void nCfgSave();
   reportAside();
   UI.redrawHome();
@@ -127,6 +131,8 @@ export function registerNotes(): void {
     else void openNotes();
   };
   NOTESHOOKS.leave = () => { leaveNote(); NV.shown = false; };
+  ALARMHOOKS.open = (id) => { void openNotes(id); };
+  ALARMHOOKS.changed = () => { if (NV.shown) REDRAW.all(); };
   NOTESHOOKS.available = () => NSTATE.feature;
   KEYHOOKS.notes = nKey;
   provide({

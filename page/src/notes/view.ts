@@ -11,6 +11,9 @@ import { DATE_LOCALE, fmtWhenParts, remGroup, repName } from './rem';
 import { bodyCommand, insertPicture, linkDialog, nBindEditor, syncPlaceholder } from './editor';
 import { leaveNote, nArchive, nColor, nCopyText, nDuplicate, nEmptyTrash, nKillAsk, nNew, nPin, nRestore, nSelect, nSetLabels, nToDoc, nToTrash, touched } from './actions';
 import { nLabelDlg, nRemDlg } from './dialogs';
+import { nCfgDlg } from './settings';
+import { nSaveTpl, nTplDlg } from './templates';
+import { nBackup, nImport } from './backup';
 import { TRC_NAV } from './i18n';
 import './notes.css';
 
@@ -56,7 +59,11 @@ function build(): Parts {
   const labels = h('div', { id: 'nLabels', class: 'nlabels' });
   const side = h('aside', { class: 'nside' },
     h('button', { type: 'button', id: 'nNewB', class: 'btn primary nnew', ic: 'plus', title: 'Catatan baru (Ctrl+N)', onclick: () => nNew() }, h('span', null, 'Catatan baru')),
-    nav, h('h4', { class: 'nlh' }, 'Label'), labels);
+    h('button', { type: 'button', id: 'nTplB', class: 'btn ntplb', ic: 'template', onclick: () => { void nTplDlg(); } }, h('span', null, 'Dari templat…')),
+    nav, h('h4', { class: 'nlh' }, 'Label'), labels,
+    h('div', { class: 'nfoot' },
+      h('button', { type: 'button', id: 'nBakB', class: 'nnav', ic: 'archive', onclick: (e: Event) => backupMenu(e.currentTarget as HTMLElement) }, h('span', { class: 'nn-t' }, 'Cadangan')),
+      h('button', { type: 'button', id: 'nCfgB', class: 'nnav', ic: 'bell', onclick: () => { void nCfgDlg(); } }, h('span', { class: 'nn-t' }, 'Pengaturan pengingat'))));
   const q = h('input', { id: 'nQ', type: 'search', class: 'nq', placeholder: 'Cari catatan…', autocomplete: 'off', spellcheck: 'false' });
   const list = h('div', { id: 'nList', class: 'nlist', role: 'list' });
   const tb = h('div', { id: 'ntb', class: 'ntb', role: 'toolbar' }, TOOLS.map(([k, face, tip]) => h('button', {
@@ -70,7 +77,13 @@ function build(): Parts {
     h('button', { type: 'button', id: 'nNewB2', class: 'btn', ic: 'plus', onclick: () => nNew() }, h('span', null, 'Catatan baru')));
   const edw = h('div', { id: 'nEdW', class: 'nedw' }, tb, title, meta, body, hint);
   const img = h('input', { id: 'nImgIn', type: 'file', accept: 'image/*', hidden: true });
-  const root = h('div', { class: 'nv' }, side, h('div', { class: 'ncol' }, h('div', { class: 'nsearch' }, q), list), edw, img);
+  const imp = h('input', { id: 'nImpIn', type: 'file', accept: '.json,application/json', hidden: true });
+  imp.addEventListener('change', () => {
+    const f = imp.files?.[0];
+    imp.value = '';  // the same file can be chosen again
+    if (f) void nImport(f).then((c) => { if (c) REDRAW.all(); });
+  });
+  const root = h('div', { class: 'nv' }, side, h('div', { class: 'ncol' }, h('div', { class: 'nsearch' }, q), list), edw, img, imp);
   area.replaceChildren(root);
   const parts: Parts = { root, nav, labels, q, list, edw, tb, title, meta, body, hint, img };
   wire(parts);
@@ -132,12 +145,20 @@ async function labels(n: Note): Promise<void> {
   if (out) nSetLabels(n, out);
 }
 
+function backupMenu(anchor: HTMLElement): void {
+  menu(anchor, [
+    { label: 'Ekspor semua catatan…', ic: 'save', fn: () => void nBackup() },
+    { label: 'Impor catatan…', ic: 'open', fn: () => document.getElementById('nImpIn')?.click() },
+  ]);
+}
+
 function moreMenu(n: Note, anchor: HTMLElement): void {
   menu(anchor, [
     { label: n.arch ? 'Keluarkan dari arsip' : 'Arsipkan', ic: 'archive', fn: () => nArchive(n) },
     { label: 'Gandakan', ic: 'copy', fn: () => nDuplicate(n) },
     { label: 'Jadikan Dokumen', ic: 'doc', fn: () => void nToDoc(n) },
     { label: 'Salin teks', ic: 'copy', fn: () => void nCopyText(n, P?.body ?? null) },
+    { label: 'Simpan sebagai templat…', ic: 'template', fn: () => void nSaveTpl(n) },
     '-',
     { label: 'Hapus', ic: 'trash', fn: () => nToTrash(n) },
   ], { left: false });

@@ -136,8 +136,9 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure* ev, gpointer data) {
   return FALSE;
 }
 
-gboolean on_focus_change(GtkWidget*, GdkEventFocus* ev, gpointer data) {
+gboolean on_focus_change(GtkWidget* widget, GdkEventFocus* ev, gpointer data) {
   auto* ref = static_cast<WindowRef*>(data);
+  if (ev->in) gtk_window_set_urgency_hint(GTK_WINDOW(widget), FALSE);  // the attention asked for is given
   WindowEvent e{WindowEventKind::Focused, ref->window->label};
   e.focused = ev->in != 0;
   ref->impl->send(e);
@@ -332,6 +333,8 @@ Status Impl::build_window(const WindowSpec& spec) {
   hints.min_height = spec.min_height;
   gtk_window_set_geometry_hints(w->window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   if (spec.position) gtk_window_move(w->window, int(spec.position->first), int(spec.position->second));
+  if (spec.frameless) gtk_window_set_decorated(w->window, FALSE);
+  if (spec.always_on_top) gtk_window_set_keep_above(w->window, TRUE);
   gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
   gtk_widget_show(GTK_WIDGET(w->view));
 

@@ -86,6 +86,14 @@ class GtkPlatform final : public Platform {
   void run_after(std::chrono::milliseconds delay, std::function<void()> f) override;
   void end_loop() override;
   bool open_url(const std::string& url) override;
+  bool notify(const std::string& title, const std::string& body) override;  // notify.cpp
+  void request_attention(const std::string& label) override;
+  bool create_tray(const std::vector<TrayItem>& items, std::function<void(const std::string&)> on_item) override;  // tray.cpp
+  void set_tray_labels(const std::vector<TrayItem>& items) override;
+  bool tray_shown() override;
+  std::vector<MonitorArea> monitors() override;
+  std::optional<std::filesystem::path> autostart_entry() override;
+  std::optional<std::filesystem::path> program_path() override;
 
   // Runs the event loop until end_loop.
   void run();

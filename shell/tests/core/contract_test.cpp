@@ -12,6 +12,7 @@
 #include "core/lifecycle.hpp"
 #include "core/notes_store.hpp"
 #include "core/path_handle.hpp"
+#include "core/tray.hpp"
 #include "shell_fixture.hpp"
 
 #ifndef TULIMA_CONTRACT
@@ -110,6 +111,13 @@ class Example : public testing::ShellFixture {
       // "notes.json" as the shell finds it at start.
       write_text(ctx.data_folder / notes_files::kFile, v.get<std::string>());
       ctx.notes = NotesStore::open(ctx.data_folder, platform.now_ms());
+    } else if (kind == "ringing") {
+      ctx.notes->with([&](NotesData& d, auto) { d.ringing = v.get<std::vector<std::string>>(); });
+    } else if (kind == "tray") {
+      platform.set_tray(true, v.get<bool>());
+      start_tray(ctx);
+    } else if (kind == "autostart") {
+      platform.set_autostart_entry(path_of(v));
     } else if (kind == "quitting") {
       if (v.get<bool>()) begin_quit(ctx);
     } else {

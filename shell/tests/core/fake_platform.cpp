@@ -404,4 +404,96 @@ std::vector<std::string> FakePlatform::opened_urls() const {
   return urls_;
 }
 
+void FakePlatform::refuse_notifications(bool refuse) {
+  std::lock_guard<std::mutex> lock(mu_);
+  refuse_notify_ = refuse;
+}
+
+bool FakePlatform::notify(const std::string& title, const std::string& body) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (refuse_notify_) return false;
+  notifications_.emplace_back(title, body);
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> FakePlatform::notifications() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return notifications_;
+}
+
+void FakePlatform::request_attention(const std::string& label) { record("attention:" + label); }
+
+void FakePlatform::set_tray(bool can_create, bool shown) {
+  std::lock_guard<std::mutex> lock(mu_);
+  tray_can_ = can_create;
+  tray_shown_ = shown;
+}
+
+bool FakePlatform::create_tray(const std::vector<TrayItem>& items, std::function<void(const std::string&)> on_item) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!tray_can_) return false;
+  tray_ = items;
+  tray_on_item_ = std::move(on_item);
+  return true;
+}
+
+void FakePlatform::set_tray_labels(const std::vector<TrayItem>& items) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!tray_) return;
+  for (const auto& item : items)
+    for (auto& mine : *tray_)
+      if (!mine.id.empty() && mine.id == item.id) mine.label = item.label;
+}
+
+bool FakePlatform::tray_shown() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return tray_ && tray_shown_;
+}
+
+bool FakePlatform::choose_tray_item(const std::string& id) {
+  std::function<void(const std::string&)> f;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!tray_) return false;
+    f = tray_on_item_;
+  }
+  if (f) f(id);
+  return true;
+}
+
+std::optional<std::vector<TrayItem>> FakePlatform::tray_items() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return tray_;
+}
+
+void FakePlatform::set_monitors(std::vector<MonitorArea> m) {
+  std::lock_guard<std::mutex> lock(mu_);
+  monitors_ = std::move(m);
+}
+
+std::vector<MonitorArea> FakePlatform::monitors() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return monitors_;
+}
+
+void FakePlatform::set_autostart_entry(std::optional<std::filesystem::path> p) {
+  std::lock_guard<std::mutex> lock(mu_);
+  autostart_ = std::move(p);
+}
+
+void FakePlatform::set_program_path(std::optional<std::filesystem::path> p) {
+  std::lock_guard<std::mutex> lock(mu_);
+  program_ = std::move(p);
+}
+
+std::optional<std::filesystem::path> FakePlatform::autostart_entry() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return autostart_;
+}
+
+std::optional<std::filesystem::path> FakePlatform::program_path() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return program_;
+}
+
 }  // namespace tulima::testing

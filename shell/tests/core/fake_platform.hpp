@@ -51,6 +51,12 @@ class FakePlatform : public Platform {
   void set_documents(std::optional<std::filesystem::path> p);
   void answer_url(bool ok);  // what open_url answers from now on (default true)
   void set_now(std::int64_t ms);  // the clock (kFakeNow until set)
+  void refuse_notifications(bool refuse);  // notify answers false (nothing is recorded)
+  void set_tray(bool can_create, bool shown);  // the desktop's tray (default: none at all)
+  bool choose_tray_item(const std::string& id);  // false when there is no tray
+  void set_monitors(std::vector<MonitorArea> m);
+  void set_autostart_entry(std::optional<std::filesystem::path> p);  // and the program's path below
+  void set_program_path(std::optional<std::filesystem::path> p);
   // The page of `label` takes its close request in (heard = it listens), as the backend reports.
   void answer_close(const std::string& label, bool heard);
   // Runs every timer set so far (the time they wait has passed); returns how many ran.
@@ -75,6 +81,8 @@ class FakePlatform : public Platform {
   std::vector<std::string> unresponsive_open() const;  // labels with the question on screen
   std::vector<std::string> opened_urls() const;
   bool loop_ended() const;
+  std::vector<std::pair<std::string, std::string>> notifications() const;  // (title, body) shown
+  std::optional<std::vector<TrayItem>> tray_items() const;  // the menu as labelled now; nullopt = no tray
 
   // ----- Platform -----
   std::vector<std::string> window_labels() override;
@@ -109,6 +117,14 @@ class FakePlatform : public Platform {
   void end_loop() override;
   bool open_url(const std::string& url) override;
   std::int64_t now_ms() override;
+  bool notify(const std::string& title, const std::string& body) override;
+  void request_attention(const std::string& label) override;
+  bool create_tray(const std::vector<TrayItem>& items, std::function<void(const std::string&)> on_item) override;
+  void set_tray_labels(const std::vector<TrayItem>& items) override;
+  bool tray_shown() override;
+  std::vector<MonitorArea> monitors() override;
+  std::optional<std::filesystem::path> autostart_entry() override;
+  std::optional<std::filesystem::path> program_path() override;
 
  private:
   void record(std::string call);
@@ -137,6 +153,13 @@ class FakePlatform : public Platform {
   bool loop_ended_ = false;
   bool hold_loop_ = false;
   std::vector<std::function<void()>> loop_work_;
+  std::vector<std::pair<std::string, std::string>> notifications_;
+  bool refuse_notify_ = false;
+  bool tray_can_ = false, tray_shown_ = false;
+  std::optional<std::vector<TrayItem>> tray_;
+  std::function<void(const std::string&)> tray_on_item_;
+  std::vector<MonitorArea> monitors_{{0, 0, 1920, 1080, true}};
+  std::optional<std::filesystem::path> autostart_, program_{"/usr/bin/tulima"};
 };
 
 }  // namespace tulima::testing

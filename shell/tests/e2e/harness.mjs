@@ -194,3 +194,50 @@ export class Session {
     try { process.kill(-this.driver.pid, 'SIGKILL'); } catch { /* gone */ }
   }
 }
+
+// A notification service the shell can reach: a private session bus in the user's
+// environment with a stub that owns the notification name and reports what it is sent.
+export const NOTIFY_STUB = process.env.TULIMA_NOTIFY_STUB || path.join(path.dirname(BINARY), '../tests/e2e/notify_stub');
+export async function notificationService(user) {
+  const bus = track(spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], {
+    env: user.env, stdio: ['ignore', 'pipe', 'inherit'], detached: true,
+  }));
+  user.env.DBUS_SESSION_BUS_ADDRESS = await firstLine(bus.stdout, 'the session bus');
+  const stub = track(spawn(NOTIFY_STUB, [], { env: user.env, stdio: ['ignore', 'pipe', 'inherit'], detached: true }));
+  const seen = [];
+  let buf = '';
+  let ready;
+  const isReady = new Promise((r) => { ready = r; });
+  stub.stdout.on('data', (d) => {
+    buf += d;
+    for (let i; (i = buf.indexOf('\n')) >= 0; buf = buf.slice(i + 1)) {
+      const line = buf.slice(0, i);
+      if (line === 'ready') ready();
+      else seen.push(JSON.parse(line));
+    }
+  });
+  await Promise.race([isReady, sleep(15000).then(() => { throw new Error('the notification stub did not start'); })]);
+  return {
+    seen,
+    async waitFor(pred, what, timeoutMs = 20000) {
+      const end = Date.now() + timeoutMs;
+      for (;;) {
+        const hit = seen.find(pred);
+        if (hit) return hit;
+        if (Date.now() > end) throw new Error('timed out waiting for ' + what + '; seen ' + JSON.stringify(seen));
+        await sleep(100);
+      }
+    },
+  };
+}
+
+function firstLine(stream, what) {
+  return new Promise((resolve, reject) => {
+    let buf = '';
+    stream.on('data', (d) => {
+      buf += d;
+      if (buf.includes('\n')) resolve(buf.split('\n')[0].trim());
+    });
+    setTimeout(() => reject(new Error(what + ' did not start')), 15000);
+  });
+}
