@@ -10,6 +10,7 @@ import { IO_ROWS } from './io/i18n';
 import { DOC_FORMATS } from './io/formats';
 import { applyDoc, syncDoc, ED, updDocTb, liveTitle } from './editor';
 import { mountDoc, showDocStatus } from './view';
+import { registerDocPrint } from './print';
 import type { DocData } from '../core/state';
 
 export { syncDoc, docChanged, applyDocPage, dps, ex, ED } from './editor';
@@ -48,6 +49,7 @@ export function registerDoc(): void {
       showDocStatus();
     },
   });
+  registerDocPrint();
   // The tool can come to the front with the blank data of start-up, never applied to the page.
   onToolShown('doc', () => {
     if (!ED.page?.isConnected && S.doc) { mountDoc(); applyDoc(S.doc); }
