@@ -17,13 +17,17 @@ import { openItem } from './src/core/tabs';
 import { S } from './src/core/state';
 import { KEYHOOKS } from './src/core/keys';
 import { registerDoc } from './src/doc/index';
+import { registerSheet } from './src/sheet/index';
+import { registerDeck } from './src/deck/index';
 import * as editor from './src/doc/editor';
 import * as print from './src/core/print';
 registerDoc();
+registerSheet();
+registerDeck();
 // The print dialog is the platform's: here it only records what the print area held.
 window.__printed = [];
 window.print = () => { window.__printed.push(document.querySelectorAll('.print-area > .ppg').length); };
-window.__pr = { S, KEYHOOKS, editor, print, ready: start().then(() => openItem('doc', null)) };
+window.__pr = { S, KEYHOOKS, editor, print, openItem, ready: start().then(() => openItem('doc', null)) };
 `;
 
 let dir = '', url = '', ctx: BrowserContext | null = null;
@@ -160,6 +164,96 @@ const TESTS: Test[] = [
     await p.evaluate(() => { localStorage.removeItem('tlm-lang'); });
   }],
 ];
+
+/** Opens a workbook of one sheet whose cells are `cells` (address "r,c" → text) with a print setup. */
+const openSheet = (p: Page, cells: Record<string, string>, ps: Record<string, unknown>, colW: Record<string, number> = {}) => p.evaluate(([cells, ps, colW]) => {
+  const sh = { name: 'Lembar1', cells: Object.fromEntries(Object.entries(cells).map(([k, v]) => [k, { v }])), colW, rowH: {}, merges: [], frz: null,
+    hr: {}, hc: {}, af: null, cf: [], dv: [], ps, rows: 1000, cols: 130 };
+  window.__pr.openItem('sheet', { id: 'wb' + Math.random().toString(36).slice(2, 7), app: 'sheet', title: 'Data', at: Date.now(),
+    data: { title: 'Data', sheets: [sh], active: 0 } });
+}, [cells, ps, colW] as const);
+
+/** Per page of the preview: the texts of the repeated rows and of the body's first column shown. */
+const sheetPageRows = (p: Page) => p.evaluate(() => Array.from(document.querySelectorAll('.pv-pages .ppg')).map((pg) => ({
+  rep: Array.from(pg.querySelectorAll('.sprint-rep td:first-child')).map((td) => td.textContent),
+  body: Array.from(pg.querySelectorAll('.sprint-body tr')).map((tr) => tr.querySelector('td')?.textContent),
+  x: (pg.querySelector('.sprint-body table') as HTMLElement | null)?.style.transform || '',
+})));
+
+const SHEET_TESTS: Test[] = [
+  ['a long sheet with two repeated rows shows them on every page and prints every other row once', async (p) => {
+    const cells: Record<string, string> = { '0,0': 'Daftar', '1,0': 'Nama', '1,1': 'Nilai' };
+    for (let r = 2; r < 302; r++) { cells[r + ',0'] = 'Siswa ' + (r - 1); cells[r + ',1'] = String(r); }
+    await openSheet(p, cells, { rep: 2 });
+    const n = await preview(p);
+    ok(n >= 3, 'several pages: ' + n);
+    const pages = await sheetPageRows(p);
+    for (const pg of pages) eq(pg.rep, ['Daftar', 'Nama'], 'repeated rows on every page');
+    eq(pages.flatMap((pg) => pg.body), Array.from({ length: 300 }, (_, i) => 'Siswa ' + (i + 1)), 'body rows once, in order');
+  }],
+
+  ['a sheet wider than the page prints down the first columns, then across; fitting the columns keeps one group', async (p) => {
+    const cells: Record<string, string> = {};
+    for (let r = 0; r < 120; r++) for (let c = 0; c < 12; c++) cells[r + ',' + c] = `${r + 1}/${c + 1}`;
+    await openSheet(p, cells, {});
+    const n = await preview(p);
+    const pages = await sheetPageRows(p);
+    const groups = [...new Set(pages.map((pg) => pg.x))];
+    ok(groups.length === 2, 'two column groups: ' + JSON.stringify(groups));
+    eq(pages.map((pg) => pg.x), pages.map((_, i) => groups[i < n / 2 ? 0 : 1]), 'down first, then across');
+    eq(pages.slice(0, n / 2).flatMap((pg) => pg.body), Array.from({ length: 120 }, (_, i) => `${i + 1}/1`), 'first group: every row');
+    await p.selectOption('.pv-fit', 'w');
+    const fitted = await settled(p);
+    const after = await sheetPageRows(p);
+    ok(fitted < n, 'fewer pages: ' + fitted);
+    eq(new Set(after.map((pg) => pg.x)).size, 1, 'one column group');
+    eq(after.flatMap((pg) => pg.body), Array.from({ length: 120 }, (_, i) => `${i + 1}/1`), 'rows still break over pages');
+    eq(await p.evaluate(() => window.__pr.S.sheet.sheets[0].ps.fit), 'w', 'stored in the print setup');
+    await p.click('.pv-grid');
+    await settled(p);
+    eq(await p.evaluate(() => [window.__pr.S.sheet.sheets[0].ps.grid, document.querySelectorAll('.pv-pages table.sprint.grid').length > 0]), [1, true], 'grid lines');
+  }],
+
+  ['the sheet presets fill the boxes in cm', async (p) => {
+    await openSheet(p, { '0,0': 'a' }, {});
+    await preview(p);
+    eq(await p.evaluate(() => (document.querySelector('.pv-mp') as HTMLSelectElement).value), 'Normal', 'defaults are Normal');
+    await p.selectOption('.pv-mp', 'Sempit');
+    eq(await p.evaluate(() => ['.pv-mt', '.pv-mb', '.pv-ml', '.pv-mr'].map((s) => (document.querySelector(s) as HTMLInputElement).value)), ['1.9', '1.9', '0.6', '0.6'], 'boxes');
+  }],
+
+  ['a deck prints every slide, hidden ones too, without a preview', async (p) => {
+    await p.evaluate(() => window.__pr.openItem('deck', null));
+    await p.evaluate(() => {
+      const d = window.__pr.S.deck;
+      d.slides.push({ ...structuredClone(d.slides[0]), hid: 1 }, structuredClone(d.slides[0]));
+    });
+    await p.evaluate(() => window.__pr.KEYHOOKS.print());
+    await p.waitForFunction(() => window.__printed.length === 1);
+    eq(await p.evaluate(() => [window.__printed[0], window.__pr.S.deck.slides.length, document.querySelectorAll('.pv').length,
+      document.querySelector('style.print-rule')?.textContent]), [3, 3, 0, '@page{size:A4 landscape;margin:8mm}'], 'printed slides');
+    await p.emulateMedia({ media: 'print' });
+    eq(pdfPages(await p.pdf({ preferCSSPageSize: true, printBackground: true })), 3, 'one PDF page per slide');
+  }],
+];
+
+describe('print preview and printing of sheets and decks', () => {
+  for (const [name, run] of SHEET_TESTS) {
+    it(name, async () => {
+      const page = await ctx!.newPage();
+      const errors: string[] = [];
+      page.on('pageerror', (e) => errors.push(String(e)));
+      try {
+        await page.goto(url);
+        await page.evaluate(() => window.__pr.ready);
+        await run(page);
+        if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
 
 describe('print preview and printing of documents', () => {
   for (const [name, run] of TESTS) {

@@ -11,6 +11,7 @@ import { newHistory, type History } from './history';
 import { DECK_DATA } from './data';
 import { DECK_FORMATS } from './io';
 import type { Deck } from './model';
+import { registerDeckPrint } from './print';
 
 export { DECK_RULES } from './rules';
 export { blankDeck, isBlankDeck, deckTitle, deckText, THEMES, LAYOUTS, SW, SH, type Deck, type El, type DSlide } from './model';
@@ -42,6 +43,7 @@ export function registerDeck(): void {
     resize: fitStage,
     formats: DECK_FORMATS,
   });
+  registerDeckPrint();
   setTabState('deck', {
     take: () => ({ h: DK.hist, view: null }),
     give: (s) => { if (s.h && typeof s.h === 'object') DK.hist = s.h as History; else DK.hist = newHistory(); },

@@ -1,5 +1,5 @@
 // The deck tool's menu bar (built when a menu opens, so checks and disabled states are live) and the
-// stage's context menu. Entries whose flow is not in this page (opening, saving, print) are left out.
+// stage's context menu. Entries whose flow is not in this page (opening, saving) are left out.
 import { menu, type Anchor, type BarMenu, type MenuEntry } from '../core/ui';
 import { KEYHOOKS } from '../core/keys';
 import { newWindow } from '../core/claims';
@@ -63,6 +63,8 @@ export function deckMenus(): BarMenu[] {
       '-',
       KEYHOOKS.save && item('Simpan', () => void KEYHOOKS.save?.(), 'Ctrl+S'),
       KEYHOOKS.saveAs && item('Simpan sebagai PowerPoint', () => void KEYHOOKS.saveAs?.(), '.pptx'),
+      KEYHOOKS.print && item('Simpan sebagai PDF', () => KEYHOOKS.print?.(), 'lewat Cetak'),
+      KEYHOOKS.print && item('Cetak', () => KEYHOOKS.print?.(), 'Ctrl+P'),
       '-',
       item('Kembali ke Beranda', () => frame().home.click()),
     ] },

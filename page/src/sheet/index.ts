@@ -15,6 +15,7 @@ import { ED, cancelEdit, commitEdit, focusGrid } from './editbox';
 import { drawTabs } from './viewcmds';
 import { mountSheet } from './view';
 import { newHistory, type History } from './history';
+import { registerSheetPrint } from './print';
 
 export { SG, putCell, setCell, step, sheetChanged, undoRedo } from './editor';
 export { buildGrid, paintCells, refreshCells, td, tdIf, visTd, rectOf, ensure, applyFreeze, GRIDHOOKS } from './grid';
@@ -34,6 +35,7 @@ export function registerSheet(): void {
   registered = true;
   setSheetLang(UI.lang());
   addRows(ROWS);
+  registerSheetPrint();
   registerTool({
     app: 'sheet',
     ...SHEET_DATA,

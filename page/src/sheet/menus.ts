@@ -51,6 +51,7 @@ export function sheetMenus(): BarMenu[] {
         '-',
         KEYHOOKS.save && item('Simpan', () => void KEYHOOKS.save?.(), 'Ctrl+S'),
         ...(save ? (TOOLS.sheet?.formats ?? []).map((f) => item('Simpan sebagai ' + f.label, () => (SHEETHOST.saveAs ? SHEETHOST.saveAs(f.ext) : KEYHOOKS.saveAs?.()), '.' + f.ext)) : []),
+        KEYHOOKS.print && item('Simpan sebagai PDF', () => KEYHOOKS.print?.(), 'lewat Cetak'),
         KEYHOOKS.print && item('Cetak', () => KEYHOOKS.print?.(), 'Ctrl+P'),
         '-',
         item('Kembali ke Beranda', () => frame().home.click()),

@@ -31,6 +31,8 @@ export const ROWS: readonly Row[] = [
   [pv('Surat dinas'), 'Official letter', 'Surat rasmi'],
   [pv('Skripsi'), 'Thesis', 'Tesis'],
   ['Tutup', 'Close', 'Tutup'],
+  ['Simpan sebagai PDF', 'Save as PDF', 'Simpan sebagai PDF'],
+  ['lewat Cetak', 'via Print', 'melalui Cetak'],
   ['Cetak tidak tersedia di tampilan ini. Buka berkas HTML-nya langsung di browser.',
     'Printing is not available in this view. Open the HTML file directly in a browser.',
     'Cetakan tidak tersedia dalam paparan ini. Buka fail HTML terus dalam pelayar.'],

@@ -8,7 +8,7 @@ import { doPrint } from './preview';
 import { ROWS } from './i18n';
 
 export { doPrint, openPreview, closePreview, previewOpen, buildPages, printPages } from './preview';
-export { printOut, clearPrint, PRINT_UNAVAILABLE } from './print';
+export { printOut, clearPrint, PRINT_UNAVAILABLE, type Paper } from './print';
 export { MPRESET, mmPx, contentPx, paperOf, boxMM, boxCM, presetOf, type PvConf, type Preset } from './conf';
 export type { Paginator, DirectPrint } from './registry';
 

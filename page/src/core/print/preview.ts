@@ -62,7 +62,7 @@ export async function printPages(app: App = S.app): Promise<void> {
   const { conf, pages } = built;
   // A hair under the paper height, so rounding never pushes a page's end onto a sheet of its own.
   for (const pg of pages) pg.style.height = `calc(${conf.H}mm - 1px)`;
-  printOut(pages, `${conf.W}mm ${conf.H}mm`);
+  printOut(pages, { W: conf.W, H: conf.H });
 }
 
 function redrawSoon(): void {
@@ -162,8 +162,8 @@ export function doPrint(): void {
 async function printDirect(app: App): Promise<void> {
   const p = PRINTERS[app];
   if (!p || isPaginator(p)) return;
-  const { pages, size, margin } = await p.pages();
+  const { pages, paper } = await p.pages();
   // This note stays Indonesian in every language.
   if (p.note) toast(userText(p.note), 4000);
-  printOut(pages, size, margin);
+  printOut(pages, paper);
 }

@@ -46,11 +46,14 @@ function hookAfterPrint(): void {
   window.addEventListener('afterprint', () => { if (!SHELL) clearPrint(); });
 }
 
+/** Paper of a printout in mm; `size` and `margin` are the page rule's (default: W × H, no margin). */
+export interface Paper { W: number; H: number; size?: string; margin?: string }
+
 /** Opens the print dialog for the pages now in the print area. */
-async function openDialog(): Promise<void> {
+async function openDialog(paper: Paper): Promise<void> {
   if (SHELL) {
     // The shell's print operation runs with its own dialog and answers when it is done.
-    try { await inv('print_page'); } catch (e) { console.error(e); toast(PRINT_UNAVAILABLE, 4500); }
+    try { await inv('print_page', { width: paper.W, height: paper.H }); } catch (e) { console.error(e); toast(PRINT_UNAVAILABLE, 4500); }
     clearPrint();
     return;
   }
@@ -64,11 +67,11 @@ async function openDialog(): Promise<void> {
   }
 }
 
-/** Prints the given pages on paper of the given page rule ("210mm 297mm", "A4 landscape"). */
-export function printOut(pages: HTMLElement[], size: string, margin = '0'): void {
+/** Prints the given pages on the given paper. */
+export function printOut(pages: HTMLElement[], paper: Paper): void {
   hookAfterPrint();
   clearPrint();
   printArea().append(...pages);
-  pageRule().textContent = `@page{size:${size};margin:${margin}}`;
-  pending = setTimeout(() => { pending = undefined; void openDialog(); }, PRINT_DELAY);
+  pageRule().textContent = `@page{size:${paper.size || `${paper.W}mm ${paper.H}mm`};margin:${paper.margin || '0'}}`;
+  pending = setTimeout(() => { pending = undefined; void openDialog(paper); }, PRINT_DELAY);
 }

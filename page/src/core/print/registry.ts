@@ -2,6 +2,7 @@
 // register a paginator with their layout, the deck a direct print.
 import type { App } from '../state';
 import type { PvConf, Preset } from './conf';
+import type { Paper } from './print';
 
 export interface Paginator {
   /** The tool's paper list in menu order: key and shown name. */
@@ -20,8 +21,8 @@ export interface Paginator {
 }
 
 export interface DirectPrint {
-  /** The page elements with the paper's page-rule size and margin; printed without a preview. */
-  pages(): Promise<{ pages: HTMLElement[]; size: string; margin: string }>;
+  /** The page elements and their paper; printed without a preview. */
+  pages(): Promise<{ pages: HTMLElement[]; paper: Paper }>;
   /** Shown when the print dialog is about to open. */
   note?: string;
 }
