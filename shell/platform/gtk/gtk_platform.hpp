@@ -33,6 +33,8 @@ struct GtkOptions {
   std::string app_version = "1.0.0";
   std::string icon_name = "id.tulima.app";
   bool automation = false;  // let WebKitWebDriver control the windows
+  // Automation only: print_page writes a PDF here without showing the print dialog.
+  std::optional<std::filesystem::path> print_to;
 
   // A page request with its sender's label filled in and its whole body read, handed over
   // on the main loop; reply exactly once, from any thread.
@@ -86,6 +88,7 @@ class GtkPlatform final : public Platform {
   void run_after(std::chrono::milliseconds delay, std::function<void()> f) override;
   void end_loop() override;
   bool open_url(const std::string& url) override;
+  Result<bool> print_page(const std::string& label, double width_mm, double height_mm) override;
 
   // Runs the event loop until end_loop.
   void run();

@@ -105,6 +105,9 @@ class Example : public testing::ShellFixture {
       platform.fail_next_create(v.get<std::string>());
     } else if (kind == "url_fails") {
       platform.answer_url(!v.get<bool>());
+    } else if (kind == "print") {
+      const std::string how = v.get<std::string>();
+      platform.answer_print(how == "cancelled" ? Result<bool>(false) : Result<bool>(Error{"no printing"}));
     } else if (kind == "quitting") {
       if (v.get<bool>()) begin_quit(ctx);
     } else {

@@ -46,6 +46,7 @@ class FakePlatform : public Platform {
   void answer_save(DialogAnswer a);
   void set_documents(std::optional<std::filesystem::path> p);
   void answer_url(bool ok);  // what open_url answers from now on (default true)
+  void answer_print(Result<bool> r);  // what print_page answers from now on (default printed)
   // The page of `label` takes its close request in (heard = it listens), as the backend reports.
   void answer_close(const std::string& label, bool heard);
   // Runs every timer set so far (the time they wait has passed); returns how many ran.
@@ -69,6 +70,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> close_asks() const;  // labels whose page was asked to close
   std::vector<std::string> unresponsive_open() const;  // labels with the question on screen
   std::vector<std::string> opened_urls() const;
+  std::vector<std::string> prints() const;  // "label:width x height" per print_page
   bool loop_ended() const;
 
   // ----- Platform -----
@@ -103,6 +105,7 @@ class FakePlatform : public Platform {
   void run_after(std::chrono::milliseconds delay, std::function<void()> f) override;
   void end_loop() override;
   bool open_url(const std::string& url) override;
+  Result<bool> print_page(const std::string& label, double width_mm, double height_mm) override;
 
  private:
   void record(std::string call);
@@ -127,6 +130,8 @@ class FakePlatform : public Platform {
   std::function<void(const WindowEvent&)> handler_;
   std::vector<std::string> urls_;
   bool url_ok_ = true;
+  Result<bool> print_answer_ = true;
+  std::vector<std::string> prints_;
   bool loop_ended_ = false;
   bool hold_loop_ = false;
   std::vector<std::function<void()>> loop_work_;
