@@ -131,6 +131,8 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   options.app_version = app.config.shell_version;
   options.icon_name = app.icon_name;
   options.automation = automation;
+  // End-to-end tests print to a PDF file without the dialog; never outside automation.
+  if (const char* pdf = std::getenv("TULIMA_PRINT_TO"); automation && pdf && *pdf) options.print_to = fs::path(pdf);
   options.on_request = [&](RawRequest raw, std::function<void(Response)> reply) {
     runner->handle(std::move(raw), std::move(reply));
   };

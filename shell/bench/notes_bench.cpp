@@ -112,6 +112,7 @@ class NoPlatform : public tulima::Platform {
   void end_loop() override {}
   bool open_url(const std::string&) override { return false; }
   std::size_t sent = 0;  // the broadcast is serialised, as a backend would
+  tulima::Result<bool> print_page(const std::string&, double, double) override { return false; }
 };
 
 tulima::Response send(tulima::ShellContext& ctx, const tulima::CommandTable& table, tulima::Request req) {

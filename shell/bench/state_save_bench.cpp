@@ -89,6 +89,7 @@ class NoPlatform : public tulima::Platform {
   void run_after(std::chrono::milliseconds, std::function<void()>) override {}
   void end_loop() override {}
   bool open_url(const std::string&) override { return false; }
+  tulima::Result<bool> print_page(const std::string&, double, double) override { return false; }
 };
 
 void BM_PlainWriteFsync(benchmark::State& state) {

@@ -114,7 +114,7 @@ class CommandTable {
 
 // Every area registers its commands here (one function per area, defined in its own file).
 void register_window_commands(CommandTable&);    // new_window, focus_window, window_*, quit_cancel
-void register_desktop_commands(CommandTable&);   // open_url
+void register_desktop_commands(CommandTable&);   // open_url, print_page
 void register_file_commands(CommandTable&);      // pick_open_file … save_to
 void register_state_commands(CommandTable&);     // state_*, claim, claim_owner
 void register_settings_commands(CommandTable&);  // settings_*, app_info

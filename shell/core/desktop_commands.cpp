@@ -1,4 +1,6 @@
-// open_url: an address opened with the desktop's default application.
+// open_url: an address opened with the desktop's default application; print_page: the
+// window's page printed through the system print dialog.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,11 @@ namespace tulima {
 namespace {
 
 inline constexpr const char* kUrlRefused = "Alamat tidak bisa dibuka";
+inline constexpr const char* kPrintUnavailable = "Cetak tidak tersedia";
+
+// Paper sides the print dialog is offered, in mm: from a label to a banner.
+constexpr double kPaperMin = 20, kPaperMax = 2000;
+double paper_side(const Json& v) { return std::clamp(v.get<double>(), kPaperMin, kPaperMax); }
 
 // The scheme of an address, lower-cased ("" when it has none).
 std::string url_scheme(std::string_view url) {
@@ -37,6 +44,13 @@ void register_desktop_commands(CommandTable& t) {
            // Only web and mail addresses: a file, a program or any other scheme is never opened.
            if (!url_may_open(url) || !ctx.platform.open_url(url)) return Response::fail(kUrlRefused);
            return Response::of(nullptr);
+         }});
+  // Asynchronous: the print dialog stays open on the main loop while the worker waits.
+  t.add({"print_page", {{"width", ArgType::Number}, {"height", ArgType::Number}}, Mode::Async, false,
+         [](ShellContext& ctx, const Call& c) {
+           const auto printed = ctx.platform.print_page(c.label, paper_side(c.args["width"]), paper_side(c.args["height"]));
+           if (!printed) return Response::fail(kPrintUnavailable);
+           return Response::of(printed.value());
          }});
 }
 

@@ -177,6 +177,13 @@ class Platform {
   virtual Result<std::optional<std::filesystem::path>> open_file_dialog(const OpenDialogSpec& spec) = 0;
   virtual Result<std::optional<std::filesystem::path>> save_file_dialog(const SaveDialogSpec& spec) = 0;
 
+  // ----- printing -----
+  // Prints what the window's page shows in print media, on paper of the given size in mm with
+  // no margins of its own (the page sets its margins), through the system print dialog, where
+  // "Print to File" gives PDF. Blocking; called from worker threads. true = printed, false =
+  // the user cancelled; an error = printing cannot run here.
+  virtual Result<bool> print_page(const std::string& label, double width_mm, double height_mm) = 0;
+
   // ----- system folders -----
   virtual std::optional<std::filesystem::path> documents_folder() = 0;
 

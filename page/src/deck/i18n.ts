@@ -246,4 +246,7 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['objek (grafik/SmartArt/gambar EMF) tidak bisa ditampilkan', 'objects (charts/SmartArt/EMF pictures) could not be shown', 'objek (carta/SmartArt/gambar EMF) tidak dapat dipaparkan'],
   ['Gagal membuat .pptx', 'Could not create .pptx', 'Gagal mencipta .pptx'],
   ['Simpan sebagai PowerPoint', 'Save as PowerPoint', 'Simpan sebagai PowerPoint'],
+  ['Simpan sebagai PDF', 'Save as PDF', 'Simpan sebagai PDF'],
+  ['lewat Cetak', 'via Print', 'melalui Cetak'],
+  ['Cetak', 'Print', 'Cetak'],
 ];

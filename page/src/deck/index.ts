@@ -12,6 +12,7 @@ import { DECK_DATA } from './data';
 import { DECK_FORMATS, DECK_OPENER } from './io';
 import type { Deck } from './model';
 import { addChartSlide } from './commands';
+import { registerDeckPrint } from './print';
 
 export { DECK_RULES } from './rules';
 export { blankDeck, isBlankDeck, deckTitle, deckText, THEMES, LAYOUTS, SW, SH, type Deck, type El, type DSlide } from './model';
@@ -50,6 +51,7 @@ export function registerDeck(): void {
     formats: DECK_FORMATS,
     opens: DECK_OPENER,
   });
+  registerDeckPrint();
   setTabState('deck', {
     take: () => ({ h: DK.hist, view: null }),
     give: (s) => { if (s.h && typeof s.h === 'object') DK.hist = s.h as History; else DK.hist = newHistory(); },

@@ -64,6 +64,7 @@ export function deckMenus(): BarMenu[] {
       '-',
       KEYHOOKS.save && item('Simpan', () => void KEYHOOKS.save?.(), 'Ctrl+S'),
       ...saveAsItems('deck'),
+      KEYHOOKS.print && item('Cetak', () => KEYHOOKS.print?.(), 'Ctrl+P'),
       '-',
       item('Kembali ke Beranda', () => frame().home.click()),
     ] },

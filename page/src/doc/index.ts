@@ -11,6 +11,7 @@ import { DOC_FORMATS } from './io/formats';
 import { DOC_OPENER } from './io/open';
 import { applyDoc, syncDoc, ED, updDocTb, liveTitle, docChanged } from './editor';
 import { mountDoc, showDocStatus } from './view';
+import { registerDocPrint } from './print';
 import type { DocData } from '../core/state';
 
 export { syncDoc, docChanged, applyDocPage, dps, ex, ED } from './editor';
@@ -67,6 +68,7 @@ export function registerDoc(): void {
       return true;
     },
   });
+  registerDocPrint();
   // The tool can come to the front with the blank data of start-up, never applied to the page.
   onToolShown('doc', () => {
     if (!ED.page?.isConnected && S.doc) { mountDoc(); applyDoc(S.doc); }

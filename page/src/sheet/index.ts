@@ -20,6 +20,7 @@ import { SHEET_FORMATS } from './io/formats';
 import { SHEET_OPENER } from './io/open';
 import { PICHOOKS } from './pictures';
 import { CHART_ROWS, chartDialog, chartsSoon } from './chart';
+import { registerSheetPrint } from './print';
 
 export { SG, putCell, setCell, step, sheetChanged, undoRedo } from './editor';
 export { buildGrid, paintCells, refreshCells, td, tdIf, visTd, rectOf, ensure, applyFreeze, GRIDHOOKS } from './grid';
@@ -45,6 +46,7 @@ export function registerSheet(): void {
   addRows(IO_ROWS);
   addRows(CHART_ROWS);
   PICHOOKS.chart = (p) => void chartDialog(p);
+  registerSheetPrint();
   registerTool({
     app: 'sheet',
     ...SHEET_DATA,

@@ -33,6 +33,8 @@ struct GtkOptions {
   std::string app_version = "1.0.0";
   std::string icon_name = "id.tulima.app";
   bool automation = false;  // let WebKitWebDriver control the windows
+  // Automation only: print_page writes a PDF here without showing the print dialog.
+  std::optional<std::filesystem::path> print_to;
 
   // A page request with its sender's label filled in and its whole body read, handed over
   // on the main loop; reply exactly once, from any thread.
@@ -94,6 +96,7 @@ class GtkPlatform final : public Platform {
   std::vector<MonitorArea> monitors() override;
   std::optional<std::filesystem::path> autostart_entry() override;
   std::optional<std::filesystem::path> program_path() override;
+  Result<bool> print_page(const std::string& label, double width_mm, double height_mm) override;
 
   // Runs the event loop until end_loop.
   void run();

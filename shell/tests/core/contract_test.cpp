@@ -118,6 +118,9 @@ class Example : public testing::ShellFixture {
       start_tray(ctx);
     } else if (kind == "autostart") {
       platform.set_autostart_entry(path_of(v));
+    } else if (kind == "print") {
+      const std::string how = v.get<std::string>();
+      platform.answer_print(how == "cancelled" ? Result<bool>(false) : Result<bool>(Error{"no printing"}));
     } else if (kind == "quitting") {
       if (v.get<bool>()) begin_quit(ctx);
     } else {

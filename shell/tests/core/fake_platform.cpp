@@ -1,6 +1,7 @@
 #include "fake_platform.hpp"
 
 #include <algorithm>
+#include <sstream>
 
 namespace tulima::testing {
 
@@ -494,6 +495,26 @@ std::optional<std::filesystem::path> FakePlatform::autostart_entry() {
 std::optional<std::filesystem::path> FakePlatform::program_path() {
   std::lock_guard<std::mutex> lock(mu_);
   return program_;
+}
+
+// ----- printing -----
+
+void FakePlatform::answer_print(Result<bool> r) {
+  std::lock_guard<std::mutex> lock(mu_);
+  print_answer_ = std::move(r);
+}
+
+Result<bool> FakePlatform::print_page(const std::string& label, double width_mm, double height_mm) {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::ostringstream call;
+  call << label << ':' << width_mm << 'x' << height_mm;
+  prints_.push_back(call.str());
+  return print_answer_;
+}
+
+std::vector<std::string> FakePlatform::prints() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return prints_;
 }
 
 }  // namespace tulima::testing

@@ -57,6 +57,7 @@ class FakePlatform : public Platform {
   void set_monitors(std::vector<MonitorArea> m);
   void set_autostart_entry(std::optional<std::filesystem::path> p);  // and the program's path below
   void set_program_path(std::optional<std::filesystem::path> p);
+  void answer_print(Result<bool> r);  // what print_page answers from now on (default printed)
   // The page of `label` takes its close request in (heard = it listens), as the backend reports.
   void answer_close(const std::string& label, bool heard);
   // Runs every timer set so far (the time they wait has passed); returns how many ran.
@@ -80,6 +81,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> close_asks() const;  // labels whose page was asked to close
   std::vector<std::string> unresponsive_open() const;  // labels with the question on screen
   std::vector<std::string> opened_urls() const;
+  std::vector<std::string> prints() const;  // "label:width x height" per print_page
   bool loop_ended() const;
   std::vector<std::pair<std::string, std::string>> notifications() const;  // (title, body) shown
   std::optional<std::vector<TrayItem>> tray_items() const;  // the menu as labelled now; nullopt = no tray
@@ -125,6 +127,7 @@ class FakePlatform : public Platform {
   std::vector<MonitorArea> monitors() override;
   std::optional<std::filesystem::path> autostart_entry() override;
   std::optional<std::filesystem::path> program_path() override;
+  Result<bool> print_page(const std::string& label, double width_mm, double height_mm) override;
 
  private:
   void record(std::string call);
@@ -150,6 +153,8 @@ class FakePlatform : public Platform {
   std::vector<std::string> urls_;
   bool url_ok_ = true;
   std::int64_t now_ = kFakeNow;
+  Result<bool> print_answer_ = true;
+  std::vector<std::string> prints_;
   bool loop_ended_ = false;
   bool hold_loop_ = false;
   std::vector<std::function<void()>> loop_work_;

@@ -83,5 +83,23 @@ TEST_F(WindowCommands, OpenUrlOnlyForWebAndMail) {
   EXPECT_EQ(call("open_url", {{"url", "https://tulima.id"}}).error, "Alamat tidak bisa dibuka") << "the desktop failed";
 }
 
+TEST_F(WindowCommands, PrintPageReachesTheSendersWindowOnPaperWithinBounds) {
+  struct Case {
+    double width, height;
+    const char* reaches;
+  };
+  const Case cases[] = {
+      {210, 297, "w1:210x297"}, {297, 210, "w1:297x210"}, {0, -5, "w1:20x20"}, {1e9, 215.5, "w1:2000x215.5"},
+  };
+  for (const auto& c : cases) {
+    const auto r = call("print_page", {{"width", c.width}, {"height", c.height}}, "w1");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.value, true);
+    EXPECT_EQ(platform.prints().back(), c.reaches);
+  }
+  platform.answer_print(Error{"no print backend"});
+  EXPECT_EQ(call("print_page", {{"width", 210}, {"height", 297}}).error, "Cetak tidak tersedia") << "a failure is no success";
+}
+
 }  // namespace
 }  // namespace tulima
