@@ -8,6 +8,10 @@ import { ED, startEdit } from './editbox';
 import { clearSel, fillDown, pasteAt, stamp } from './commands';
 import { deletePicture, deselectPicture } from './pictures';
 import { toggleFormulas } from './viewcmds';
+import { cancelPainter, toggleFlag, type Flag } from './fmtcmds';
+import { openFind } from './findbar';
+
+const FLAGS: Record<string, Flag> = { b: 'b', i: 'i', u: 'u', 5: 'st' };
 
 const ARROWS: Record<string, [number, number]> = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
 
@@ -38,6 +42,9 @@ export function sheetKeys(e: KeyboardEvent): boolean {
     if (e.code === 'Semicolon' || k === ';' || k === ':') { stamp(e.shiftKey || k === ':'); return true; }
     if (e.code === 'Backquote' || k === '`') { toggleFormulas(); return true; }
     if (e.shiftKey && !ARROWS[k]) return false;
+    const fl = FLAGS[lk] ?? (e.code === 'Digit5' ? 'st' : undefined);
+    if (fl) { toggleFlag(fl); return true; }
+    if (lk === 'f' || lk === 'h') { openFind(lk === 'h'); return true; }
     if (lk === 'a') { selectAll(); return true; }
     if (lk === 'd') { fillDown(); return true; }
     if (k === 'Home') { goTo(0, 0); return true; }
@@ -69,6 +76,7 @@ export function sheetKeys(e: KeyboardEvent): boolean {
     case 'PageUp': moveA(-screenRows(), 0); return true;
     case 'F2': startEdit(false); return true;
     case 'Escape':
+      if (cancelPainter()) return true;
       if (SG.marquee) { SG.marquee = null; renderSel(); return true; }
       return false;
     case 'Delete': case 'Backspace': clearSel(); return true;

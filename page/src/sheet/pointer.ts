@@ -185,10 +185,14 @@ function move(e: PointerEvent): void {
 const norm4 = (s: Sel): [number, number, number, number] =>
   [Math.min(s.r1, s.r2), Math.min(s.c1, s.c2), Math.max(s.r1, s.r2), Math.max(s.c1, s.c2)];
 
+/** What a completed selection press may do instead (the armed format painter). */
+export const PTRHOOKS = { selected: null as null | (() => boolean) };
+
 function up(e: PointerEvent): void {
   const d = drag;
   drag = null;
   if (!d) return;
+  if ((d.k === 'sel' || d.k === 'tap') && PTRHOOKS.selected?.()) return;
   if (d.k === 'fill') doFill(d.src, d.tgt);
   else if (d.k === 'ref') refUp();
   else if (d.k === 'colw' || d.k === 'rowh') { resized(); persistSoon(); }

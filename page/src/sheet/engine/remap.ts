@@ -6,6 +6,8 @@
 import type { Calc } from './evaluator';
 import { COLS_MAX, FRZ_C_MAX, FRZ_R_MAX, ROWS_MAX } from './limits';
 import { clearParseCache } from './parser';
+import { cmpv } from './values';
+import type { Value } from './types';
 import { mapRefs, movePos, shiftF, type InsDel } from './refs';
 import { sheetTest, type AutoFilter, type Cell, type Picture, type Quad, type Sheet, type Workbook } from './model';
 
@@ -175,9 +177,13 @@ function remapChartSheets(wb: Workbook, idx: (old: number) => number): void {
   }
 }
 
+/// Writes a rewritten formula record into sheet `own` (the sheet tool passes its undo-aware setter).
+export type CellWriter = (own: number, r: number, c: number, cell: Cell) => void;
+
 /// Removes sheet i: references to it in the other sheets become "#REF!" (a later sheet of the
-/// same name must not take them over), and charts reading it read nothing.
-export function deleteSheetAt(calc: Calc, wb: Workbook, i: number): void {
+/// same name must not take them over), and charts reading it read nothing. `write` stores each
+/// rewritten record; by default the sheets get new maps.
+export function deleteSheetAt(calc: Calc, wb: Workbook, i: number, write?: CellWriter): void {
   if (!wb.sheets[i] || wb.sheets.length < 2) return;
   const test = sheetTest(wb, i);
   wb.sheets.forEach((sh, own) => {
@@ -189,6 +195,7 @@ export function deleteSheetAt(calc: Calc, wb: Workbook, i: number): void {
       if (!(v.length > 1 && v[0] === '=' && v.indexOf('!') > 0)) continue;
       const nu = mapRefs(v, ref => (ref.sh !== null && on(ref.sh) ? null : { r: ref.r, c: ref.c }));
       if (nu === v) continue;
+      if (write) { const p = k.indexOf(','); write(own, +k.slice(0, p), +k.slice(p + 1), { ...cell, v: nu }); continue; }
       if (out === null) out = { ...sh.cells };
       out[k] = { ...cell, v: nu };
     }
@@ -232,4 +239,19 @@ export function duplicateSheet(calc: Calc, wb: Workbook, i: number, name: string
   }
   calc.addSheet(copy, at);
   return at;
+}
+
+const isEmpty = (v: Value): boolean => v === null || v === '';
+
+/// The order of rows [r1, r2] by their keys: empty keys last in both directions, the others by value
+/// (numbers before texts and logicals, texts without regard to case), stable.
+export function sortOrder(keys: readonly Value[], r1: number, desc: boolean): number[] {
+  const idx = keys.map((_k, i) => i);
+  idx.sort((a, b) => {
+    const ea = isEmpty(keys[a]), eb = isEmpty(keys[b]);
+    if (ea || eb) return ea === eb ? a - b : ea ? 1 : -1;
+    const d = cmpv(keys[a], keys[b]);
+    return (desc ? -d : d) || a - b;
+  });
+  return idx.map((i) => r1 + i);
 }
