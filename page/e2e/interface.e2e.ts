@@ -130,9 +130,8 @@ describe('menus and dialogs from the keyboard', () => {
     const keys = await p.locator('.dlg table.keys kbd').allInnerTexts();
     // The page has all three editors; no save flow and no second window in a browser.
     expect(heads).toEqual(['Dokumen', 'Lembar Kerja', 'Presentasi']);
-    // The sheet lists only keys its grid answers: no filter or dropdown keys before those exist.
-    for (const absent of ['Ctrl+Shift+N', 'Ctrl+S', 'Ctrl+Shift+L', 'Alt+↓']) expect(keys).not.toContain(absent);
-    for (const present of ['Ctrl+W', 'Ctrl+K', 'Tab / Shift+Tab', 'F5 / Shift+F5', 'Ctrl+M', 'F2', 'Ctrl+B I U 5', 'Ctrl+F / H']) expect(keys).toContain(present);
+    for (const absent of ['Ctrl+Shift+N', 'Ctrl+S']) expect(keys).not.toContain(absent);
+    for (const present of ['Ctrl+W', 'Ctrl+K', 'Tab / Shift+Tab', 'F5 / Shift+F5', 'Ctrl+M', 'F2', 'Ctrl+B I U 5', 'Ctrl+F / H', 'Ctrl+Shift+L', 'Alt+↓']) expect(keys).toContain(present);
   });
 });
 

@@ -92,8 +92,9 @@ describe('sheet commands', () => {
     await s.page.click('#tool-sheet .stab[data-i="0"]');
     await s.page.click('#tool-sheet .stab[data-i="0"]');
     await menuItem('Gandakan lembar');
-    // The copy comes after its source and to the front (its tab carries the menu mark).
-    expect(await s.page.locator('#tool-sheet .stab[data-i]').allTextContents()).toEqual(['Anggaran', 'Anggaran (3)▾', 'Anggaran (2)']);
+    // The copy comes after its source and to the front.
+    expect(await s.page.locator('#tool-sheet .stab[data-i]').allTextContents()).toEqual(['Anggaran', 'Anggaran (3)', 'Anggaran (2)']);
+    expect(await s.page.locator('#tool-sheet .stab.cur').textContent()).toBe('Anggaran (3)');
   });
 
   it('formats from the keyboard and the toolbar, and merges after asking', async () => {
@@ -117,6 +118,80 @@ describe('sheet commands', () => {
     await s.page.click('#tool-sheet .gfind button:has-text("Ganti semua")');
     expect(await cellTexts(s.page, ['A1', 'A2', 'A3'])).toEqual(['pir merah', 'pir hijau', 'jeruk']);
     expect(await toastText(s.page)).toContain('2 sel diganti');
+  });
+});
+
+describe('table features', () => {
+  const TABLE = {
+    A1: 'Nama', B1: 'Status',
+    A2: 'Ani', B2: 'Lunas', A3: 'Budi', B3: 'Belum lunas', A4: 'ani', B4: 'lunas', A5: 'Cici', B5: 'Lunas', A6: 'Budi', B6: 'Belum lunas',
+  };
+  const rowShown = (n: number) => s.page.evaluate((n) => {
+    const tr = [...document.querySelectorAll('#tool-sheet .gwrap tbody tr')].find((r) => (r as HTMLTableRowElement).cells[0]?.textContent === String(n)) as HTMLElement | undefined;
+    return !!tr && tr.getBoundingClientRect().height > 0;
+  }, n);
+
+  it('filters a column by one value and clears it', async () => {
+    await openBook(TABLE);
+    await clickCell(s.page, 'A1');
+    await s.page.keyboard.press('Control+Shift+L');
+    expect(await s.page.locator('#tool-sheet .tbar [data-k="filter"]').getAttribute('class')).toContain('on');
+    await s.page.locator('#tool-sheet .gfb').nth(1).click();
+    // Untick everything, then tick "Lunas" alone.
+    await s.page.click('.dlg .fval:has-text("(Pilih semua)") input');
+    await s.page.click('.dlg .fvals .fval:has(span:text-is("Lunas")) input');
+    await s.page.click('.dlg [data-r="ok"]');
+    expect(await toastText(s.page)).toContain('3 baris disembunyikan oleh filter');
+    expect(await Promise.all([2, 3, 4, 5, 6].map(rowShown))).toEqual([true, false, false, true, false]);
+    await s.page.locator('#tool-sheet .gfb').nth(1).click();
+    await s.page.click('.dlg [data-r="extra"]');
+    expect(await Promise.all([2, 3, 4, 5, 6].map(rowShown))).toEqual([true, true, true, true, true]);
+  });
+
+  it('a dropdown list refuses a typed value and takes one of its items', async () => {
+    await openBook(TABLE);
+    await clickCell(s.page, 'C2');
+    await s.page.click('#tool-sheet .gwrap', { button: 'right', position: await pos('C2') });
+    await menuItem('Daftar pilihan (dropdown)…');
+    await s.page.fill('.dlg textarea', 'Ya\nTidak\nYa');
+    await s.page.click('.dlg [data-r="ok"]');
+    await typeIn(s.page, 'C2', 'Mungkin');
+    expect(await toastText(s.page)).toContain('Isi harus salah satu dari daftar pilihan: Ya, Tidak');
+    await s.page.keyboard.press('Escape');
+    expect(await cellText(s.page, 'C2')).toBe('');
+    await typeIn(s.page, 'C2', 'tidak');
+    expect(await cellText(s.page, 'C2')).toBe('tidak');
+    await clickCell(s.page, 'C2');
+    await s.page.click('#tool-sheet .gdd');
+    await menuItem('Ya');
+    expect(await cellText(s.page, 'C2')).toBe('Ya');
+  });
+
+  it('"Hapus duplikat" reports the count and closes up the rows', async () => {
+    await openBook(TABLE);
+    await clickCell(s.page, 'A1');
+    await s.page.click('#tool-sheet .mbar .mb >> text=Data');
+    await menuItem('Hapus duplikat…');
+    await s.page.click('.dlg [data-r="ok"]');
+    expect(await toastText(s.page)).toContain('2 baris duplikat dihapus, 3 tersisa');
+    expect(await cellTexts(s.page, ['A2', 'A3', 'A4', 'A5'])).toEqual(['Ani', 'Budi', 'Cici', '']);
+  });
+
+  it('a conditional format paints the cells its rule matches', async () => {
+    await openBook({ A1: '5', A2: '1500', A3: '20' });
+    await clickCell(s.page, 'A1');
+    await clickCell(s.page, 'A3', ['Shift']);
+    await s.page.click('#tool-sheet .mbar .mb >> text=Format');
+    await menuItem('Format bersyarat…');
+    await s.page.fill('.dlg input[type="text"]', '1.000');
+    await s.page.click('.dlg button:has-text("Tambahkan aturan")');
+    await s.page.keyboard.press('Escape');
+    const bg = (ref: string) => s.page.evaluate((ref) => {
+      const m = /^([A-Z])(\d+)$/.exec(ref)!;
+      const tr = [...document.querySelectorAll('#tool-sheet .gwrap tbody tr')].find((r) => (r as HTMLTableRowElement).cells[0]?.textContent === m[2]) as HTMLTableRowElement;
+      return getComputedStyle(tr.cells[m[1].charCodeAt(0) - 64]).backgroundColor;
+    }, ref);
+    expect([await bg('A1'), await bg('A2'), await bg('A3')]).toEqual(['rgb(255, 255, 255)', 'rgb(255, 199, 206)', 'rgb(255, 255, 255)']);
   });
 });
 

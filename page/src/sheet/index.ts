@@ -22,7 +22,9 @@ const k = (s: string) => ({ k: s });
 const SHORTCUTS: ShortcutRow[] = [
   { keys: [k('Ctrl+F / H')], text: ['Cari / ganti'] },
   { keys: [k('Ctrl+B I U 5')], text: ['Tebal, miring, garis bawah, coret'] },
+  { keys: [k('Ctrl+Shift+L')], text: ['Filter'] },
   { keys: [k('Ctrl+`')], text: ['Tampilkan rumus'] },
+  { keys: [k('Alt+↓')], text: ['Buka daftar pilihan sel'] },
   { keys: [k('Ctrl'), '+roda tetikus'], text: ['Perbesaran'] },
   { keys: [k('F2'), ' / ketik'], text: ['Edit sel'] },
   { keys: [k('Enter'), ' ', k('Tab'), ' panah'], text: ['Pindah sel; tahan ', k('Shift'), ' untuk memilih'] },

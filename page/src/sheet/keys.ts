@@ -10,6 +10,8 @@ import { deletePicture, deselectPicture } from './pictures';
 import { toggleFormulas } from './viewcmds';
 import { cancelPainter, toggleFlag, type Flag } from './fmtcmds';
 import { openFind } from './findbar';
+import { toggleFilter } from './filter';
+import { openDropdown } from './validation';
 
 const FLAGS: Record<string, Flag> = { b: 'b', i: 'i', u: 'u', 5: 'st' };
 
@@ -41,6 +43,7 @@ export function sheetKeys(e: KeyboardEvent): boolean {
     if ((lk === 'z' && e.shiftKey) || (lk === 'y' && !e.shiftKey)) { undoRedo(false); return true; }
     if (e.code === 'Semicolon' || k === ';' || k === ':') { stamp(e.shiftKey || k === ':'); return true; }
     if (e.code === 'Backquote' || k === '`') { toggleFormulas(); return true; }
+    if (e.shiftKey && lk === 'l') { toggleFilter(); return true; }
     if (e.shiftKey && !ARROWS[k]) return false;
     const fl = FLAGS[lk] ?? (e.code === 'Digit5' ? 'st' : undefined);
     if (fl) { toggleFlag(fl); return true; }
@@ -59,7 +62,7 @@ export function sheetKeys(e: KeyboardEvent): boolean {
     }
     return false;
   }
-  if (e.altKey) return false;
+  if (e.altKey) return k === 'ArrowDown' && !mod && openDropdown();
   const a = ARROWS[k];
   if (a) {
     if (e.shiftKey) extend(a[0], a[1]); else moveA(a[0], a[1]);

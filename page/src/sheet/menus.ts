@@ -21,6 +21,10 @@ import {
 import { deleteCols, deleteRows, deleteSheetCmd, insertCols, insertRows, sortSel } from './structcmds';
 import { openFind } from './findbar';
 import { pageSetupDialog } from './pagesetup';
+import { cfDialog } from './cfdialog';
+import { clearFilters, hasCriteria, toggleFilter } from './filter';
+import { dvDialog } from './validation';
+import { formatAsTable, removeDuplicates } from './tables';
 
 /** Host actions the file menu needs; the save flow fills them in where it lives. */
 export const SHEETHOST: { saveAs?: (ext: string) => void } = {};
@@ -110,6 +114,11 @@ export function sheetMenus(): BarMenu[] {
       item('Urutkan A → Z (naik)', () => sortSel(false)),
       item('Urutkan Z → A (turun)', () => sortSel(true)),
       '-',
+      item('Filter', toggleFilter, 'Ctrl+Shift+L', { on: !!sheet().af }),
+      item('Hapus semua filter', clearFilters, undefined, { dis: !hasCriteria() }),
+      item('Daftar pilihan (dropdown)…', () => void dvDialog()),
+      item('Hapus duplikat…', () => void removeDuplicates()),
+      '-',
       item('Hapus baris', deleteRows),
       item('Hapus kolom', deleteCols),
     ] },
@@ -140,6 +149,8 @@ function formatItems(): MenuEntry[] {
     item('Rata bawah', () => setVAlign('bottom'), undefined, { on: st.va === 'bottom' }),
     item('Teks turun baris', () => toggleFlag('wr'), undefined, { on: !!st.wr }),
     '-',
+    item('Format bersyarat…', () => void cfDialog()),
+    item('Format sebagai tabel…', () => void formatAsTable()),
     item('Kuas format', togglePainter, undefined, { on: !!FMT.painter }),
     ...NUM_FORMATS.map(([k, label]) => item('Angka: ' + label, () => setNumFmt(k), undefined, { on: (st.nf ?? '') === k })),
     '-',
@@ -179,7 +190,8 @@ export function gridMenuItems(at: MenuAt = 'cell'): MenuEntry[] {
     activeMerged() ? item('Pisahkan sel', unmergeSel) : item('Gabung & tengahkan', toggleMerge),
     item('Teks turun baris', () => toggleFlag('wr')),
     item('Garis tepi…', openBorders),
-    ...(at === 'cell' ? ['-' as const, item(hasNote() ? 'Edit catatan…' : 'Sisipkan catatan…', () => void noteDialog())] : []),
+    ...(at === 'cell' ? ['-' as const, item(hasNote() ? 'Edit catatan…' : 'Sisipkan catatan…', () => void noteDialog()),
+      item('Daftar pilihan (dropdown)…', () => void dvDialog())] : []),
     ...(at === 'col' ? ['-' as const, item('Lebar kolom…', () => void colWidthDialog()), item('Lebar kolom otomatis', () => autoColWidth()),
       item('Sembunyikan kolom', () => hideSel(false)), item('Tampilkan kolom tersembunyi', () => showSel(false))] : []),
     ...(at === 'row' ? ['-' as const, item('Sembunyikan baris', () => hideSel(true)), item('Tampilkan baris tersembunyi', () => showSel(true)),

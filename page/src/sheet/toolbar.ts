@@ -1,5 +1,5 @@
 // The sheet toolbar: command buttons, lists and colour pickers by key in groups, left to right. Only
-// commands that work are listed; filters and charts add their groups here when they arrive.
+// commands that work are listed; charts add their group here when they arrive.
 import { h, menu } from '../core/ui';
 import { FONTS, fontCSS } from '../core/edit';
 import { SG, hasBook, sheet, undoRedo } from './editor';
@@ -14,6 +14,7 @@ import {
   toggleFlag, toggleMerge, togglePainter, type Flag,
 } from './fmtcmds';
 import { sortSel } from './structcmds';
+import { toggleFilter } from './filter';
 import type { NumFmt, Style } from './engine';
 
 /** Writes text to the system clipboard where the web view allows it (a toolbar press is no copy event). */
@@ -78,6 +79,7 @@ export const TOOLBAR: Tool[][] = [
   [
     { k: 'sortA', ic: 'sortA', tip: 'Urutkan naik', run: () => sortSel(false) },
     { k: 'sortD', ic: 'sortD', tip: 'Urutkan turun', run: () => sortSel(true) },
+    { k: 'filter', ic: 'filter', tip: 'Filter (Ctrl+Shift+L)', run: toggleFilter, on: () => !!sheet().af },
   ],
   [
     { k: 'image', ic: 'image', txt: 'Gambar', tip: 'Gambar', run: pickPicture, keep: true },

@@ -118,7 +118,7 @@ export function drawTabs(): void {
       const b = h('button', {
         type: 'button', class: 'stab' + (i === cur ? ' cur' : ''), 'data-i': String(i),
         title: i === cur ? 'Klik untuk menu: ganti nama, gandakan, pindah, hapus' : 'Klik kanan untuk menu',
-      }, h('span', { class: 'notr' }, sh.name), i === cur ? h('span', { class: 'stab-m', 'aria-hidden': 'true' }, '▾') : null);
+      }, h('span', { class: 'notr' }, sh.name));
       b.addEventListener('click', () => tabClick(i, b));
       b.addEventListener('contextmenu', (e) => {
         e.preventDefault();
