@@ -148,8 +148,13 @@ export function placeRows(calc: Calc, wb: Workbook, s: number, r1: number, r2: n
   const sh = wb.sheets[s];
   if (!sh) return;
   const old = sh.cells;
-  const cells: Record<string, Cell> = { ...old };
-  for (let r = r1; r <= r2; r++) for (let c = c1; c <= c2; c++) delete cells[r + ',' + c];
+  // One pass over the old map into a new one (deleting from a large map is slow).
+  const cells: Record<string, Cell> = {};
+  for (const k in old) {
+    const p = k.indexOf(','), r = +k.slice(0, p);
+    if (r >= r1 && r <= r2) { const c = +k.slice(p + 1); if (c >= c1 && c <= c2) continue; }
+    cells[k] = old[k];
+  }
   src.forEach((from, i) => {
     const to = r1 + i;
     for (let c = c1; c <= c2; c++) {
