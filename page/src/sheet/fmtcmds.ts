@@ -391,6 +391,7 @@ export function paintSel(): void {
 }
 
 // A selection made by the pointer while the painter is armed takes its styles.
+PTRHOOKS.fitCol = (c) => autoColWidth([c]);
 PTRHOOKS.selected = () => {
   if (!FMT.painter) return false;
   paintSel();

@@ -1,10 +1,11 @@
 // The pure rules of the sheet commands: border kinds on a selection's cells, font size steps, style
-// cleaning, the sort order, find matching and replacing, and margins read from typed text.
+// cleaning, the sort order, find matching and replacing, margins read from typed text, and the table aids.
 import { describe, expect, test } from 'vitest';
 import { borderStyle, cleanStyle, dropSide, growSize, shrinkSize, withStyle, type Edge } from '../../src/sheet/formats';
 import { sortOrder } from '../../src/sheet/engine/remap';
 import { matches, replaced } from '../../src/sheet/findbar';
 import { cmText, readMargin } from '../../src/sheet/pagesetup';
+import { TABLE_STYLES, keptRows, tableCellStyle } from '../../src/sheet/tables';
 import { FErr } from '../../src/sheet/engine/types';
 
 /** The sides every cell of a 2 × 2 selection gets from a kind, as "t b l r" per cell (row-major). */
@@ -110,5 +111,21 @@ describe('page margins', () => {
 
   test('shown in centimetres with a decimal comma', () => {
     expect([19, 12.7, 25, 0].map(cmText)).toEqual(['1,9', '1,27', '2,5', '0']);
+  });
+});
+
+describe('table aids', () => {
+  test('a formatted table: the header white and bold on the header colour, rows 2 and 4 banded, 3 and 5 plain', () => {
+    const blue = TABLE_STYLES[0];
+    const rows = [0, 1, 2, 3, 4].map((i) => tableCellStyle(i === 2 ? { bg: '#123456', c: '#ffffff', bd: 1 } : undefined, i, blue));
+    expect(rows[0]).toEqual({ bo: { t: 1, b: 1, l: 1, r: 1 }, bg: '#4472c4', c: '#ffffff', b: 1 });
+    expect(rows.map((s) => s.bg)).toEqual(['#4472c4', '#d9e1f2', undefined, '#d9e1f2', undefined]);
+    // White text from an earlier header style goes; the older border form is replaced.
+    expect(rows[2]).toEqual({ bo: { t: 1, b: 1, l: 1, r: 1 } });
+  });
+
+  test('removing duplicates keeps the first row of each key', () => {
+    const texts = ['ani|lunas', 'budi|belum', 'ani|lunas', 'cici|lunas', 'ani|lunas'];
+    expect(keptRows(1, 5, (r) => texts[r - 1])).toEqual([1, 2, 4]);
   });
 });
