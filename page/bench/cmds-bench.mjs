@@ -110,6 +110,9 @@ async function oneRun(url) {
     out.cf = await run(async () => {
       const { editor, grid } = window.__cmds;
       const sh = editor.sheet();
+      // Rows with amounts in view (the inserted rows at the top are empty).
+      grid.ensure(300, 2);
+      await window.__frame();
       const t0 = performance.now();
       editor.step('meta');
       sh.cf = [...sh.cf, { r: [0, 2, sh.rows - 1, 2], t: 'gt', a: '250000', st: { bg: '#ffc7ce', c: '#9c0006' } }];
@@ -123,7 +126,7 @@ async function oneRun(url) {
       const paint = performance.now() - t1;
       const s = editor.si();
       let seen = 0, bad = 0;
-      for (let r = 0; r < 400; r++) {
+      for (let r = 100; r < 600; r++) {
         const td = grid.tdIf(r, 2);
         const v = editor.calc().cellVal(s, r, 2);
         if (!td || typeof v !== 'number') continue;
