@@ -131,7 +131,7 @@ describe('menus and dialogs from the keyboard', () => {
     // The page has all three editors and the file flows; no second window in a browser.
     expect(heads).toEqual(['Dokumen', 'Lembar Kerja', 'Presentasi']);
     for (const absent of ['Ctrl+Shift+N']) expect(keys).not.toContain(absent);
-    for (const present of ['Ctrl+S', 'Ctrl+Shift+S', 'Ctrl+O', 'Ctrl+W', 'Ctrl+K', 'Tab / Shift+Tab', 'F5 / Shift+F5', 'Ctrl+M', 'F2']) expect(keys).toContain(present);
+    for (const present of ['Ctrl+S', 'Ctrl+Shift+S', 'Ctrl+O', 'Ctrl+W', 'Ctrl+K', 'Tab / Shift+Tab', 'F5 / Shift+F5', 'Ctrl+M', 'F2', 'Ctrl+B I U 5', 'Ctrl+F / H', 'Ctrl+Shift+L', 'Alt+↓']) expect(keys).toContain(present);
   });
 });
 

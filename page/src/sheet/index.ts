@@ -21,6 +21,24 @@ import { SHEET_OPENER } from './io/open';
 import { PICHOOKS } from './pictures';
 import { CHART_ROWS, chartDialog, chartsSoon } from './chart';
 import { registerSheetPrint } from './print';
+import { setShortcuts, type ShortcutRow } from '../core/ui';
+
+const k = (s: string) => ({ k: s });
+/** The sheet's own keys in the shortcuts table: exactly what the grid answers. */
+const SHORTCUTS: ShortcutRow[] = [
+  { keys: [k('Ctrl+F / H')], text: ['Cari / ganti'] },
+  { keys: [k('Ctrl+B I U 5')], text: ['Tebal, miring, garis bawah, coret'] },
+  { keys: [k('Ctrl+Shift+L')], text: ['Filter'] },
+  { keys: [k('Ctrl+`')], text: ['Tampilkan rumus'] },
+  { keys: [k('Alt+↓')], text: ['Buka daftar pilihan sel'] },
+  { keys: [k('Ctrl'), '+roda tetikus'], text: ['Perbesaran'] },
+  { keys: [k('F2'), ' / ketik'], text: ['Edit sel'] },
+  { keys: [k('Enter'), ' ', k('Tab'), ' panah'], text: ['Pindah sel; tahan ', k('Shift'), ' untuk memilih'] },
+  { keys: [k('Ctrl+D')], text: ['Isi ke bawah'] },
+  { keys: [k('Ctrl+; / Ctrl+Shift+;')], text: ['Tanggal hari ini / waktu sekarang'] },
+  { keys: [k('Esc')], text: ['Batalkan kuas format'] },
+  { keys: ['Kotak kecil di sudut pilihan'], text: ['Seret untuk mengisi atau melanjutkan deret angka'] },
+];
 
 export { SG, putCell, setCell, step, sheetChanged, undoRedo } from './editor';
 export { buildGrid, paintCells, refreshCells, td, tdIf, visTd, rectOf, ensure, applyFreeze, GRIDHOOKS } from './grid';
@@ -47,6 +65,7 @@ export function registerSheet(): void {
   addRows(CHART_ROWS);
   PICHOOKS.chart = (p) => void chartDialog(p);
   registerSheetPrint();
+  setShortcuts('sheet', SHORTCUTS);
   registerTool({
     app: 'sheet',
     ...SHEET_DATA,

@@ -8,6 +8,12 @@ import { ED, startEdit } from './editbox';
 import { clearSel, fillDown, pasteAt, stamp } from './commands';
 import { deletePicture, deselectPicture } from './pictures';
 import { toggleFormulas } from './viewcmds';
+import { cancelPainter, toggleFlag, type Flag } from './fmtcmds';
+import { openFind } from './findbar';
+import { toggleFilter } from './filter';
+import { openDropdown } from './validation';
+
+const FLAGS: Record<string, Flag> = { b: 'b', i: 'i', u: 'u', 5: 'st' };
 
 const ARROWS: Record<string, [number, number]> = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
 
@@ -37,7 +43,11 @@ export function sheetKeys(e: KeyboardEvent): boolean {
     if ((lk === 'z' && e.shiftKey) || (lk === 'y' && !e.shiftKey)) { undoRedo(false); return true; }
     if (e.code === 'Semicolon' || k === ';' || k === ':') { stamp(e.shiftKey || k === ':'); return true; }
     if (e.code === 'Backquote' || k === '`') { toggleFormulas(); return true; }
+    if (e.shiftKey && lk === 'l') { toggleFilter(); return true; }
     if (e.shiftKey && !ARROWS[k]) return false;
+    const fl = FLAGS[lk] ?? (e.code === 'Digit5' ? 'st' : undefined);
+    if (fl) { toggleFlag(fl); return true; }
+    if (lk === 'f' || lk === 'h') { openFind(lk === 'h'); return true; }
     if (lk === 'a') { selectAll(); return true; }
     if (lk === 'd') { fillDown(); return true; }
     if (k === 'Home') { goTo(0, 0); return true; }
@@ -52,7 +62,7 @@ export function sheetKeys(e: KeyboardEvent): boolean {
     }
     return false;
   }
-  if (e.altKey) return false;
+  if (e.altKey) return k === 'ArrowDown' && !mod && openDropdown();
   const a = ARROWS[k];
   if (a) {
     if (e.shiftKey) extend(a[0], a[1]); else moveA(a[0], a[1]);
@@ -69,6 +79,7 @@ export function sheetKeys(e: KeyboardEvent): boolean {
     case 'PageUp': moveA(-screenRows(), 0); return true;
     case 'F2': startEdit(false); return true;
     case 'Escape':
+      if (cancelPainter()) return true;
       if (SG.marquee) { SG.marquee = null; renderSel(); return true; }
       return false;
     case 'Delete': case 'Backspace': clearSel(); return true;

@@ -185,10 +185,18 @@ function move(e: PointerEvent): void {
 const norm4 = (s: Sel): [number, number, number, number] =>
   [Math.min(s.r1, s.r2), Math.min(s.c1, s.c2), Math.max(s.r1, s.r2), Math.max(s.c1, s.c2)];
 
+/** What a completed selection press may do instead (the armed format painter). */
+export const PTRHOOKS = {
+  selected: null as null | (() => boolean),
+  /** A double-click on a column's grip (fit the column to its content). */
+  fitCol: null as null | ((c: number) => void),
+};
+
 function up(e: PointerEvent): void {
   const d = drag;
   drag = null;
   if (!d) return;
+  if ((d.k === 'sel' || d.k === 'tap') && PTRHOOKS.selected?.()) return;
   if (d.k === 'fill') doFill(d.src, d.tgt);
   else if (d.k === 'ref') refUp();
   else if (d.k === 'colw' || d.k === 'rowh') { resized(); persistSoon(); }
@@ -200,6 +208,12 @@ function up(e: PointerEvent): void {
 
 function dbl(e: MouseEvent): void {
   const t = e.target as HTMLElement;
+  if (t.classList.contains('grip')) {
+    const th = t.closest('th.gch') as HTMLTableCellElement | null;
+    const c = th ? GR.colAt[th.cellIndex] : -1;
+    if (c >= 0) PTRHOOKS.fitCol?.(c);
+    return;
+  }
   const th = t.closest('th.grh') as HTMLElement | null;
   if (th) {
     const r = rowEdge(th, e.clientY);

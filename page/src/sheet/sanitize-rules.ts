@@ -64,11 +64,12 @@ const cellRule = (v: unknown): Obj => {
   return out;
 };
 
+// A chart whose source sheet was deleted keeps -1 (and its last image).
 const CHART_RULES: Table = {
   R: v => {
     const o = isObj(v) ? v : {};
     return {
-      si: round(o.si, 0, 0, 199), r1: round(o.r1, 0, 0, 99999), c1: round(o.c1, 0, 0, 999),
+      si: round(o.si, 0, -1, 199), r1: round(o.r1, 0, 0, 99999), c1: round(o.c1, 0, 0, 999),
       r2: round(o.r2, 0, 0, 99999), c2: round(o.c2, 0, 0, 999),
     };
   },

@@ -89,7 +89,9 @@ function wire(ui: GridUI): void {
     if ((e.target as Element).closest('.gedit')) return;
     e.preventDefault();
     if (ED.cur && !commitEdit()) return;
-    menu(atPoint(e.clientX, e.clientY), gridMenuItems(), { left: true });
+    const t = e.target as Element;
+    const at = t.closest('th.grh') ? 'row' : t.closest('thead th') ? 'col' : 'cell';
+    menu(atPoint(e.clientX, e.clientY), gridMenuItems(at), { left: true });
   });
   new ResizeObserver(() => { if (hasBook() && S.app === 'sheet') { syncWindow(); renderSel(); } }).observe(ui.wrap);
 

@@ -1,12 +1,13 @@
 // Commands on the view of the sheet: zoom, show formulas, frozen panes, and the sheet tabs
 // (switching and adding sheets).
-import { toast, h } from '../core/ui';
+import { toast, h, menu, atPoint } from '../core/ui';
 import { persistSoon } from '../core/persist';
 import { addr, defaultSheet, FRZ_C_MAX, FRZ_R_MAX, MAX_SHEETS } from './engine';
 import { SG, book, calc, hasBook, selectCell, sheet, si, step } from './editor';
 import { GR, applyFreeze, buildGrid, ensure, refreshCells } from './grid';
 import { renderSel } from './sel';
 import { ED, commitEdit, focusGrid } from './editbox';
+import { tabMenuItems } from './structcmds';
 
 export const ZOOMS = [50, 75, 100, 125, 150, 200];
 
@@ -87,14 +88,46 @@ export function addSheet(): void {
   focusGrid();
 }
 
+/** "Garis kisi": the workbook's grid lines on or off (saved, no undo step). */
+export function toggleGridLines(): void {
+  const wb = book();
+  if (wb.nogrid) delete wb.nogrid; else wb.nogrid = 1;
+  GR.ui?.table.classList.toggle('nogrid', !!wb.nogrid);
+  persistSoon();
+}
+
+/** The tab menu of sheet i (rename, duplicate, move, delete) at an anchor. */
+function tabMenu(i: number, at: Parameters<typeof menu>[0]): void {
+  if (!ended()) return;
+  menu(at, tabMenuItems(i).map((t) => ({ label: t.label, dis: t.dis, fn: t.fn })), { left: true });
+}
+
+/** A tab pressed: another sheet comes to the front, the front one opens its menu. */
+function tabClick(i: number, el: HTMLElement): void {
+  if (i === si()) tabMenu(i, el);
+  else switchSheet(i);
+}
+
 /** The sheet tabs below the grid: one per sheet (names are user content) and "＋". */
 export function drawTabs(): void {
   const ui = GR.ui;
   if (!ui || !hasBook()) return;
   const wb = book(), cur = si();
   ui.tabs.replaceChildren(
-    ...wb.sheets.map((sh, i) => h('button', { type: 'button', class: 'stab' + (i === cur ? ' cur' : ''), 'data-i': String(i), onclick: () => switchSheet(i) },
-      h('span', { class: 'notr' }, sh.name))),
+    ...wb.sheets.map((sh, i) => {
+      const b = h('button', {
+        type: 'button', class: 'stab' + (i === cur ? ' cur' : ''), 'data-i': String(i),
+        title: i === cur ? 'Klik untuk menu: ganti nama, gandakan, pindah, hapus' : 'Klik kanan untuk menu',
+      }, h('span', { class: 'notr' }, sh.name));
+      b.addEventListener('click', () => tabClick(i, b));
+      b.addEventListener('contextmenu', (e) => {
+        e.preventDefault();
+        if (i !== si()) switchSheet(i);
+        const again = GR.ui?.tabs.querySelector<HTMLElement>(`.stab[data-i="${i}"]`);
+        tabMenu(i, again ?? atPoint(e.clientX, e.clientY));
+      });
+      return b;
+    }),
     h('button', { type: 'button', class: 'stab add', title: 'Tambah lembar', 'aria-label': 'Tambah lembar', ic: 'plus', onclick: addSheet }),
   );
   // The current tab in view, scrolling the strip only (never the areas around it).

@@ -21,7 +21,9 @@ describe('error values', () => {
     ['=10^400', '#NUM!'], ['=(-8)^0.5', '#NUM!'], ['=1/0', '#DIV/0!'], ['=1/(2-2)', '#DIV/0!'],
     ['=1,5*2', '#ERROR!'], ['="abc', '#ERROR!'], ['=A1:B', '#ERROR!'], ['=SUM(1:3)', '#ERROR!'], ['=1+', '#ERROR!'],
     ['=(1', '#ERROR!'], ['=1)', '#ERROR!'], ['=#N/A', '#ERROR!'], ['={1}', '#ERROR!'], ['=!A1', '#ERROR!'],
-    ['=$$A1', '#ERROR!'], ['=A1 B1', '#ERROR!'], ['=#REF!+1', '#ERROR!'],
+    ['=$$A1', '#ERROR!'], ['=A1 B1', '#ERROR!'],
+    // A reference that lost its cells reads #REF! (see refs.test.ts).
+    ['=#REF!+1', '#REF!'],
     ['=FOO(1)', '#NAME?'], ['=foo', '#NAME?'], ['=foo+1', '#NAME?'], ['=Data!A1', '#REF!'], ['="a"+1', '#VALUE!'],
     ['=-"x"', '#VALUE!'], ['="x"%', '#VALUE!'], ['=1/0+FOO()', '#DIV/0!'], ['=FOO()+1/0', '#NAME?'],
   ])('%s is %s', (f, want) => expect(show(calc(f))).toBe(want));

@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { insDelF, mapRefs, quoteSheet, renameRefs, shiftF, type InsDel } from '../../src/sheet/engine/refs';
-import { insDelRefs, renameSheetRefs, type Workbook } from '../../src/sheet/engine/model';
+import { HELD, insDelRefs, renameSheetRefs, type Workbook } from '../../src/sheet/engine/model';
+import { Calc } from '../../src/sheet/engine/evaluator';
 import { makeWb, valOf } from './wb';
 
 describe('shiftF moves relative parts only', () => {
@@ -22,9 +23,14 @@ describe('shiftF moves relative parts only', () => {
     ['=A1', 0, 0, '=A1'],
   ])('%s by (%i, %i) → %s', (f, dr, dc, want) => expect(shiftF(f, dr, dc)).toBe(want));
 
-  test('a moved reference off the sheet shows #ERROR! when evaluated', () => {
-    const wb = makeWb({ S: { B1: shiftF('=A1', -1, 0) } });
-    expect(String(valOf(wb, 'B1'))).toBe('#ERROR!');
+  test('a range with a corner moved off the sheet becomes one #REF!', () => {
+    expect(shiftF('=SUM(A1:B3)+A2', -1, 0)).toBe('=SUM(#REF!)+A1');
+    expect(shiftF("=SUM(Data!A1:B3)", 0, -1)).toBe('=SUM(#REF!)');
+  });
+
+  test('a reference moved off the sheet reads #REF!, also inside functions; other # texts stay #ERROR!', () => {
+    const wb = makeWb({ S: { B1: shiftF('=A1', -1, 0), B2: '=SUM(#REF!)', B3: '=IFERROR(#ref!;7)', B4: '=#N/A', B5: '=#REF!:A1' } });
+    expect(['B1', 'B2', 'B3', 'B4', 'B5'].map((a) => String(valOf(wb, a)))).toEqual(['#REF!', '#REF!', '7', '#ERROR!', '#ERROR!']);
   });
 });
 
@@ -62,7 +68,8 @@ describe('row and column insertion and deletion', () => {
     ['=SUM(A2:A10)', rows(0, 3, true), '=SUM(A1:A7)'],
     ['=SUM(A2:A10)', rows(7, 5, true), '=SUM(A2:A7)'],
     // A range deleted as a whole has nothing left to cover.
-    ['=SUM(A2:A10)', rows(1, 9, true), '=SUM(#REF!:#REF!)'],
+    ['=SUM(A2:A10)', rows(1, 9, true), '=SUM(#REF!)'],
+    ['=SUM(A2:A10)+SUM(A1:A3)', rows(1, 9, true), '=SUM(#REF!)+SUM(A1:A1)'],
     ['=A5+Other!A5', rows(0, 2, true), '=A3+Other!A5'],
     ['=SUM(B1:D1)', { axis: 'c', at: 1, n: 1, del: true }, '=SUM(B1:C1)'],
     ['=SUM(B1:D1)', { axis: 'c', at: 0, n: 2, del: false }, '=SUM(D1:F1)'],
@@ -76,6 +83,25 @@ describe('row and column insertion and deletion', () => {
     const cells = (i: number) => Object.values(wb.sheets[i].cells).map(c => c.v);
     expect(cells(0)).toEqual(['=A5', '=SUM(A5:A7)']);
     expect(cells(1)).toEqual(['=Data!A5+A3', '=data!A3:A6']);
+  });
+});
+
+describe('rewriting keeps what an undo step holds', () => {
+  test('insertion, renaming and a write into a kept map leave the old maps and records as they were', () => {
+    const wb = makeWb({ Data: { A1: '=A3', B1: '5' }, R: { A1: '=Data!A3', A2: '=1' } });
+    const maps = wb.sheets.map((sh) => sh.cells);
+    const texts = maps.map((m) => JSON.stringify(m));
+    const c = new Calc(wb);
+    c.insDel(0, { axis: 'r', at: 0, n: 1, del: false });
+    renameSheetRefs('Data', 'Kas', wb);
+    HELD.add(wb.sheets[1].cells);
+    const kept = wb.sheets[1].cells;
+    c.setCell(1, 5, 5, { v: 'x' });
+    expect(maps.map((m) => JSON.stringify(m))).toEqual(texts);
+    expect(wb.sheets[0].cells['1,0'].v).toBe('=A4');
+    expect(wb.sheets[1].cells['0,0'].v).toBe('=Kas!A4');
+    expect(kept['5,5']).toBeUndefined();
+    expect(wb.sheets[1].cells['5,5'].v).toBe('x');
   });
 });
 

@@ -19,9 +19,9 @@
 import { lookupFn, type FnCtx, type MemoUpdate } from './fnapi';
 import { DIRTY, FCell, Graph, NOTHING, RangeRec, keyPos, treeInfo, type CellReader } from './graph';
 import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
-import { curWb, insDelRefs, renameSheet as renameInModel, type Cell, type Sheet, type Workbook } from './model';
+import { HELD, curWb, insDelRefs, renameSheet as renameInModel, sheetTest, type Cell, type Sheet, type Workbook } from './model';
 import { clearParseCache, parseEntry } from './parser';
-import { movePos, type InsDel } from './refs';
+import { insDelF, movePos, type InsDel } from './refs';
 import { ERR, FErr, RangeV, type CallNode, type Node, type RangeSource, type Result, type Value } from './types';
 import { MAX_TEXT, cmpv, num, one, str } from './values';
 
@@ -145,6 +145,8 @@ export class Calc implements CellReader, RangeSource {
       throw new RangeError(`no cell ${s}:${r},${c}`);
     }
     const key = r + ',' + c;
+    // A map an undo step keeps is never written into: the sheet gets its own copy first.
+    if (HELD.has(sh.cells)) sh.cells = { ...sh.cells };
     const old = sh.cells[key];
     if (cell === null) delete sh.cells[key];
     else sh.cells[key] = cell;
@@ -163,24 +165,36 @@ export class Calc implements CellReader, RangeSource {
     this.g.put(s, r, c, cell, true);
   }
 
-  /// Rows or columns inserted into or deleted from sheet s: moves the records, changes the
-  /// sheet's row or column count, rewrites every formula that refers to the sheet.
+  /// Rows or columns inserted into or deleted from sheet s: moves the records (into a new map;
+  /// the old one may be kept by an undo step), changes the sheet's row or column count,
+  /// rewrites every formula that refers to the sheet.
   insDel(s: number, op: InsDel): void {
     const sh = this.wb.sheets[s];
     if (sh === undefined) return;
+    const test = sheetTest(this.wb, s)(s);
     const moved: Sheet['cells'] = {};
-    for (const k of Object.keys(sh.cells)) {
-      // A key that is not a cell's (leading zeros) stays as it is.
-      const p = /^(0|[1-9]\d*),(0|[1-9]\d*)$/.exec(k);
-      if (p === null) { moved[k] = sh.cells[k]; continue; }
-      let r = Number(p[1]), c = Number(p[2]);
-      if (op.axis === 'r') r = movePos(r, op); else c = movePos(c, op);
-      if (r >= 0 && c >= 0) moved[r + ',' + c] = sh.cells[k];
+    const cells = sh.cells;
+    const rows = op.axis === 'r';
+    for (const k in cells) {
+      let cell = cells[k];
+      const comma = k.indexOf(',');
+      const r0 = +k.slice(0, comma), c0 = +k.slice(comma + 1);
+      // A key that is not a cell's (leading zeros, junk) stays as it is.
+      if (comma < 1 || !Number.isInteger(r0) || !Number.isInteger(c0) || r0 < 0 || c0 < 0 ||
+        (k.charCodeAt(0) === 48 && comma > 1) || (k.charCodeAt(comma + 1) === 48 && k.length > comma + 2)) { moved[k] = cell; continue; }
+      const r = rows ? movePos(r0, op) : r0, c = rows ? c0 : movePos(c0, op);
+      if (r < 0 || c < 0) continue;
+      const v = cell.v;
+      if (v.length > 1 && v[0] === '=') {
+        const nu = insDelF(v, op, test);
+        if (nu !== v) cell = { ...cell, v: nu };
+      }
+      moved[r === r0 && c === c0 ? k : r + ',' + c] = cell;
     }
     sh.cells = moved;
     const d = op.del ? -op.n : op.n;
-    if (op.axis === 'r') sh.rows = Math.max(1, sh.rows + d); else sh.cols = Math.max(1, sh.cols + d);
-    insDelRefs(s, op, this.wb);
+    if (rows) sh.rows = Math.max(1, sh.rows + d); else sh.cols = Math.max(1, sh.cols + d);
+    insDelRefs(s, op, this.wb, s);
     this.reload();
   }
 

@@ -237,34 +237,59 @@ export function wbLabel(wb: Workbook): string {
   return '';
 }
 
-// ---- Renaming -----------------------------------------------------------------------
+// ---- Rewriting formulas -------------------------------------------------------------
+
+/// Maps of cells that an undo step keeps by reference: they are never written into again. The
+/// evaluator's cell setter gives a sheet holding one a copy before it writes; the rewriting
+/// below gives every sheet it changes a new map of new records.
+export const HELD = new WeakSet<object>();
+
+/// Rewrites every formula of the workbook with `f` (given the text and the index of the sheet it
+/// stands on; it returns the text unchanged when nothing moves). Records are replaced, never
+/// changed, and a sheet with a changed formula gets a new map of cells (the old map may be kept
+/// by an undo step). `skip` is a sheet whose formulas are left alone. True when any changed.
+export function rewriteFormulas(wb: Workbook, f: (v: string, own: number) => string, skip = -1): boolean {
+  let any = false;
+  wb.sheets.forEach((sh, own) => {
+    if (own === skip) return;
+    let out: Record<string, Cell> | null = null;
+    const cells = sh.cells;
+    for (const k in cells) {
+      const cell = cells[k];
+      const v = cell.v;
+      if (!(v.length > 1 && v[0] === '=')) continue;
+      const nu = f(v, own);
+      if (nu === v) continue;
+      if (out === null) out = { ...cells };
+      out[k] = { ...cell, v: nu };
+    }
+    if (out !== null) { sh.cells = out; any = true; }
+  });
+  return any;
+}
 
 /// Rewrites every formula of every sheet so that references to sheet `old` (any case) name `nu`.
 export function renameSheetRefs(old: string, nu: string, wb: Workbook | null = WB): void {
   if (!wb) return;
-  for (const sh of wb.sheets) {
-    for (const k in sh.cells) {
-      const cell = sh.cells[k];
-      const v = cell.v;
-      if (v.length > 1 && v[0] === '=' && v.indexOf('!') > 0) cell.v = renameRefs(v, old, nu);
-    }
-  }
+  rewriteFormulas(wb, v => (v.indexOf('!') > 0 ? renameRefs(v, old, nu) : v));
+}
+
+/// For formulas standing on sheet `own`: whether a reference's sheet (its prefix, or null for
+/// none) is sheet index `s`.
+export function sheetTest(wb: Workbook, s: number): (own: number) => (name: string | null) => boolean {
+  const byName = new Map<string, number>();
+  wb.sheets.forEach((sh, i) => { const u = sh.name.toUpperCase(); if (!byName.has(u)) byName.set(u, i); });
+  return own => name => (name === null ? own : byName.get(name.toUpperCase()) ?? -1) === s;
 }
 
 /// Rewrites every formula of the workbook after rows or columns were inserted into or
 /// deleted from sheet index `s` (references to other sheets stay), then empties the tree cache.
-export function insDelRefs(s: number, op: InsDel, wb: Workbook | null = WB): void {
+/// `skip`: a sheet whose formulas the caller has rewritten already.
+export function insDelRefs(s: number, op: InsDel, wb: Workbook | null = WB, skip = -1): void {
   if (!wb) return;
-  const byName = new Map<string, number>();
-  wb.sheets.forEach((sh, i) => { const u = sh.name.toUpperCase(); if (!byName.has(u)) byName.set(u, i); });
-  wb.sheets.forEach((sh, own) => {
-    const onTarget = (name: string | null) => (name === null ? own : byName.get(name.toUpperCase()) ?? -1) === s;
-    for (const k in sh.cells) {
-      const cell = sh.cells[k];
-      const v = cell.v;
-      if (v.length > 1 && v[0] === '=') cell.v = insDelF(v, op, onTarget);
-    }
-  });
+  const test = sheetTest(wb, s);
+  const tests = wb.sheets.map((_sh, own) => test(own));
+  rewriteFormulas(wb, (v, own) => insDelF(v, op, tests[own]), skip);
   clearParseCache();
 }
 

@@ -99,6 +99,7 @@ class Parser {
     switch (t.t) {
       case 'num': return { k: 'num', v: t.v };
       case 'str': return { k: 'str', v: t.v };
+      case 'ref!': return { k: 'err', v: ERR.REF };
       case 'cols': {
         return { k: 'rng', sh: t.sh, r1: 0, c1: Math.min(t.c1, t.c2), r2: MAX_ROW, c2: Math.max(t.c1, t.c2) };
       }

@@ -87,7 +87,8 @@ function findRefs(s: string, from: number, to: number): Found[] {
   return out;
 }
 
-/// The formula with every cell reference replaced by what `map` returns ("#REF!" for null).
+/// The formula with every cell reference replaced by what `map` returns ("#REF!" for null); a
+/// range either of whose corners gets null becomes one "#REF!".
 export function mapRefs(f: string, map: RefMapper): string {
   let out = '';
   let i = 0;
@@ -116,17 +117,28 @@ function mapPart(s: string, from: number, to: number, map: RefMapper): string {
   const refs = findRefs(s, from, to);
   if (!refs.length) return s.slice(from, to);
   let out = '', at = from;
-  for (const ref of refs) {
+  for (let k = 0; k < refs.length; k++) {
+    const ref = refs[k];
     out += s.slice(at, ref.from);
     const m = map(ref);
-    if (m === null) out += '#REF!';
-    else {
-      const pre = ref.pre ? (m.sh !== undefined ? quoteSheet(m.sh) + '!' : ref.preText) : '';
-      out += pre + (ref.ac ? '$' : '') + COLN_(m.c) + (ref.ar ? '$' : '') + (m.r + 1);
+    const end = ref.start ? refs[k + 1] : undefined;
+    if (end !== undefined && end === ref.other) {
+      // A range: both corners, or one "#REF!" for the whole of it when either lost its cell.
+      const n = map(end);
+      out += m === null || n === null ? '#REF!' : refText(ref, m) + ':' + refText(end, n);
+      at = end.to;
+      k++;
+      continue;
     }
+    out += m === null ? '#REF!' : refText(ref, m);
     at = ref.to;
   }
   return out + s.slice(at, to);
+}
+
+function refText(ref: Found, m: RefOut): string {
+  const pre = ref.pre ? (m.sh !== undefined ? quoteSheet(m.sh) + '!' : ref.preText) : '';
+  return pre + (ref.ac ? '$' : '') + COLN_(m.c) + (ref.ar ? '$' : '') + (m.r + 1);
 }
 
 /// The formula moved by (dr, dc): relative parts move, absolute parts stay; a reference

@@ -10,6 +10,8 @@ export type Tok =
   | { t: 'cols'; sh: string | null; c1: number; c2: number }
   /// Upper-cased name (function or constant).
   | { t: 'name'; v: string }
+  /// "#REF!": what rewriting leaves where a reference lost its cells.
+  | { t: 'ref!' }
   | { t: 'op'; v: string };
 
 /// Thrown for text that cannot be tokenised; the parser turns it into "#ERROR!".
@@ -153,6 +155,8 @@ export function tokenize(s: string): Tok[] {
       i = k;
       continue;
     }
+    // A reference whose cells were deleted or moved off the sheet reads as that error.
+    if (ch === 35 && s.slice(i, i + 5).toUpperCase() === '#REF!') { out.push({ t: 'ref!' }); i += 5; continue; }
     const two = s.slice(i, i + 2);
     if (OPS2.has(two)) { out.push({ t: 'op', v: two }); i += 2; continue; }
     const one = s[i];
