@@ -115,6 +115,7 @@ void register_file_commands(CommandTable&);      // pick_open_file … save_to
 void register_state_commands(CommandTable&);     // state_*, claim, claim_owner
 void register_settings_commands(CommandTable&);  // settings_*, app_info
 void register_bundle_commands(CommandTable&);    // bundle_*
+void register_update_commands(CommandTable&);    // update_check, update_download, shell_update_install
 
 // Web and mail addresses only (http, https, mailto; any letter case).
 bool url_may_open(std::string_view url);

@@ -11,7 +11,7 @@
 #include "core/files.hpp"
 #include "core/lifecycle.hpp"
 #include "core/path_handle.hpp"
-#include "shell_fixture.hpp"
+#include "update_fixture.hpp"
 
 #ifndef TULIMA_CONTRACT
 #error "TULIMA_CONTRACT names contract/commands.json"
@@ -105,6 +105,9 @@ class Example : public testing::ShellFixture {
       platform.fail_next_create(v.get<std::string>());
     } else if (kind == "url_fails") {
       platform.answer_url(!v.get<bool>());
+    } else if (kind == "server") {
+      for (const auto& [url, answer] : v.items())
+        platform.serve(url, {answer.at("status").get<long>(), answer.at("body").get<std::string>()});
     } else if (kind == "quitting") {
       if (v.get<bool>()) begin_quit(ctx);
     } else {
@@ -139,6 +142,9 @@ class Example : public testing::ShellFixture {
   void setup() {
     ctx.write_grants = GrantStore::in_folder(ctx.data_folder);
     ctx.bundles = std::make_shared<BundleStore>(ctx.data_folder / "bundles", ctx.config.content_version);
+    ctx.config.update_origin = "https://update.test";
+    ctx.config.bundle_key = testing::test_key_file("bundle_test.pub");
+    ctx.config.installer_key = testing::to_base64(testing::test_key_file("installer_test.pub"));
     install_window_events(ctx);
   }
 

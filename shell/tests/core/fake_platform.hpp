@@ -36,6 +36,16 @@ struct FakeEvent {
 
 using DialogAnswer = Result<std::optional<std::filesystem::path>>;
 
+// What the fake network answers for one address.
+struct FakeHttp {
+  long status = 200;
+  std::string body;
+  bool declare_length = true;  // send Content-Length (the body's size, or `declared`)
+  std::optional<std::uint64_t> declared;
+  bool no_connection = false;  // nothing comes back
+  bool breaks = false;         // the connection breaks while the body is read
+};
+
 class FakePlatform : public Platform {
  public:
   // ----- scripting -----
@@ -46,6 +56,11 @@ class FakePlatform : public Platform {
   void answer_save(DialogAnswer a);
   void set_documents(std::optional<std::filesystem::path> p);
   void answer_url(bool ok);  // what open_url answers from now on (default true)
+  // The network: an address not served answers "no connection".
+  void serve(const std::string& url, FakeHttp answer);
+  void set_device_sources(DeviceSources s);
+  // What install_package answers from now on (default: installed).
+  void answer_install(Status st);
   // The page of `label` takes its close request in (heard = it listens), as the backend reports.
   void answer_close(const std::string& label, bool heard);
   // Runs every timer set so far (the time they wait has passed); returns how many ran.
@@ -69,6 +84,10 @@ class FakePlatform : public Platform {
   std::vector<std::string> close_asks() const;  // labels whose page was asked to close
   std::vector<std::string> unresponsive_open() const;  // labels with the question on screen
   std::vector<std::string> opened_urls() const;
+  std::vector<HttpRequest> http_requests() const;
+  // Each package handed to the installer, with its bytes as they were at that moment.
+  std::vector<std::pair<std::filesystem::path, std::string>> installed_packages() const;
+  bool restart_asked() const;
   bool loop_ended() const;
 
   // ----- Platform -----
@@ -103,6 +122,10 @@ class FakePlatform : public Platform {
   void run_after(std::chrono::milliseconds delay, std::function<void()> f) override;
   void end_loop() override;
   bool open_url(const std::string& url) override;
+  Result<HttpReply> http_get(const HttpRequest& req) override;
+  DeviceSources device_sources() override;
+  Status install_package(const std::filesystem::path& file) override;
+  void restart_after_quit() override;
 
  private:
   void record(std::string call);
@@ -127,6 +150,12 @@ class FakePlatform : public Platform {
   std::function<void(const WindowEvent&)> handler_;
   std::vector<std::string> urls_;
   bool url_ok_ = true;
+  std::map<std::string, FakeHttp> served_;
+  std::vector<HttpRequest> http_requests_;
+  DeviceSources device_sources_;
+  Status install_answer_;
+  std::vector<std::pair<std::filesystem::path, std::string>> installed_;
+  bool restart_ = false;
   bool loop_ended_ = false;
   bool hold_loop_ = false;
   std::vector<std::function<void()>> loop_work_;
