@@ -66,8 +66,12 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
   js = js.replace(/<\/(script)/gi, '<\\/$1');
   css = css.replace(/<\/(style)/gi, '<\\/$1');
   const hash = scriptHash(js);
+  // The page names its own version in its head. A bundle is signed, its manifest is not: the
+  // shell installs a bundle only when this element says the version the manifest offered.
+  if (!/^[0-9A-Za-z.+-]+$/.test(version)) throw new Error('not a version: ' + version);
   const template = await readFile(path.join(PAGE_DIR, 'src', 'index.html'), 'utf8');
   const html = template
+    .replace('<meta charset="utf-8">', () => `<meta charset="utf-8">\n<meta name="tulima-version" content="${version}">`)
     .replace('%SCRIPT_HASH%', hash)
     .replace('</head>', () => (head ? head + '\n' : '') + '</head>')
     .replace('<!--STYLE-->', () => `<style>${css}</style>`)

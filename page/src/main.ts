@@ -4,9 +4,11 @@ import { registerDoc } from './doc';
 import { registerSheet } from './sheet';
 import { registerDeck } from './deck';
 import { start } from './core/start';
+import { installUpdates } from './core/updates';
 
 registerDoc();
 // Stored workbooks and decks are read (and workbooks cleaned) by their data hooks before any editor exists.
 registerSheet();
 registerDeck();
+installUpdates();
 start().catch((e) => console.error(e));

@@ -3,6 +3,7 @@ import { addRows } from './table';
 import { ROWS as STATE_ROWS } from '../i18n-rows-state';
 import { ROWS as UI_ROWS } from './rows-ui';
 import { ROWS as HOME_ROWS } from './rows-home';
+import { ROWS as UPDATE_ROWS } from './rows-updates';
 
 export { I18N, TRKEYS, addRows, buildTable, ctx, type Row, type Lang } from './table';
 export { trS, tr1, lang, decimalSign } from './lookup';
@@ -12,3 +13,4 @@ export { setLang, storedLang, trTree, onLang, addSkip, attrSource, TR_SKIP, TR_A
 addRows(STATE_ROWS);
 addRows(UI_ROWS);
 addRows(HOME_ROWS);
+addRows(UPDATE_ROWS);
