@@ -52,6 +52,8 @@ Result<ShellManifest> parse_shell_manifest(std::string_view text, std::string_vi
 }
 
 Result<std::optional<ShellManifest>> check_shell(ShellContext& ctx, bool beta) {
+  // A build without the installer key could verify no package: it does not even ask.
+  if (ctx.config.installer_key.empty()) return std::optional<ShellManifest>();
   const std::string url = shell_manifest_url(ctx.config.update_origin, beta);
   if (!is_https_url(url)) return Error{kBadAddress};
   auto got = http_get(ctx, url, kManifestMax);
@@ -61,8 +63,6 @@ Result<std::optional<ShellManifest>> check_shell(ShellContext& ctx, bool beta) {
   if (r.body_failed || r.too_large) return Error{kManifestUnknown};
   auto m = parse_shell_manifest(r.body, shell_platform_key());
   if (!m) return Error{m.error()};
-  // A build without the installer key could verify no package.
-  if (ctx.config.installer_key.empty()) return std::optional<ShellManifest>();
   if (!version_greater(m.value().version, ctx.config.shell_version)) return std::optional<ShellManifest>();
   return std::optional<ShellManifest>(std::move(m).value());
 }

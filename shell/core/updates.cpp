@@ -138,11 +138,12 @@ Result<ContentManifest> fetch_content_manifest(ShellContext& ctx, bool beta) {
 }
 
 Result<Json> content_offer(ShellContext& ctx, bool beta) {
+  // A build without the bundle key could verify nothing it downloads: it does not even ask
+  // (development and test builds stay off the network).
+  if (ctx.config.bundle_key.empty()) return Json();
   auto got = fetch_content_manifest(ctx, beta);
   if (!got) return Error{got.error()};
   const ContentManifest& m = got.value();
-  // A build without the bundle key could verify nothing it downloads.
-  if (ctx.config.bundle_key.empty()) return Json();
   const std::string current = ctx.bundles ? ctx.bundles->info().content_version : ctx.config.content_version;
   if (!parse_version(m.version) || !parse_version(current) || !parse_version(ctx.config.shell_version)) return Json();
   if (!version_greater(m.version, current)) return Json();
@@ -168,6 +169,7 @@ Result<Json> update_check(ShellContext& ctx, bool beta) {
 }
 
 Status update_download(ShellContext& ctx, const std::string& version, bool beta) {
+  if (ctx.config.bundle_key.empty()) return Error{kBadSignature};
   auto got = fetch_content_manifest(ctx, beta);
   if (!got) return Error{got.error()};
   const ContentManifest& m = got.value();

@@ -219,13 +219,6 @@ TEST_F(ShellUpdateTest, RefusedInstallsChangeNothing) {
   }
 }
 
-TEST_F(ShellUpdateTest, ABuildWithoutTheInstallerKeyOffersNothing) {
-  ctx.config.installer_key.clear();
-  publish(manifest("1.0.1"));
-  EXPECT_EQ(shell_half().value["shell"], Json());
-  EXPECT_EQ(call("shell_update_install", {{"beta", false}}).error, "Tidak ada pembaruan aplikasi");
-}
-
 // ----- device identifiers -----
 
 // An SMBIOS table in the raw-table form: the header, a BIOS structure (type 0) with its

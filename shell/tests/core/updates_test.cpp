@@ -117,9 +117,17 @@ TEST_F(UpdatesTest, BadVersionsAndTheActiveBundleAreNotOfferedAgain) {
   EXPECT_TRUE(content_of(manifest_for("2.7.1", bundle("2.7.1"))).is_null()) << "the active version is current";
 }
 
-TEST_F(UpdatesTest, ABuildWithoutTheBundleKeyOffersNoBundle) {
+TEST_F(UpdatesTest, ABuildWithoutKeysStaysOffTheNetwork) {
   ctx.config.bundle_key.clear();
-  EXPECT_TRUE(content_of(manifest_for("2.7.0", bundle("2.7.0"))).is_null());
+  ctx.config.installer_key.clear();
+  publish(manifest_for("2.7.0", bundle("2.7.0")), bundle("2.7.0"));
+  auto r = check();
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.value, (Json{{"content", nullptr}, {"shell", nullptr}, {"content_error", nullptr}, {"shell_error", nullptr}}));
+  EXPECT_EQ(download("2.7.0").error, "Tanda tangan pembaruan tidak sah");
+  EXPECT_EQ(call("shell_update_install", {{"beta", false}}).error, "Tidak ada pembaruan aplikasi");
+  EXPECT_TRUE(platform.http_requests().empty());
+  EXPECT_FALSE(ctx.bundles->state().active);
 }
 
 TEST_F(UpdatesTest, WhatIsNotAManifest) {
