@@ -41,6 +41,7 @@ struct LifecycleState {
   std::uint64_t next_id = 1;
   bool quitting = false;  // set by the quit sequence, cleared by quit_cancel
   bool finished = false;  // the stores are flushed and the loop is ending
+  bool restart = false;   // a new shell was installed: start it once this quit has finished
 };
 
 struct ShellContext {

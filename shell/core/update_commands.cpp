@@ -26,8 +26,7 @@ void register_update_commands(CommandTable& t) {
            const bool beta = it != c.args.end() && it->is_boolean() && it->get<bool>();
            Status st = shell_update_install(ctx, beta);
            if (!st.ok()) return Response::fail(st.error());
-           ctx.platform.restart_after_quit();
-           ctx.platform.run_on_loop([&ctx] { begin_quit(ctx); });
+           ctx.platform.run_on_loop([&ctx] { begin_restart(ctx); });
            return Response::of(nullptr);
          }});
 }

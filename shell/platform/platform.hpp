@@ -167,7 +167,8 @@ class Platform {
   // Installs a verified shell package through the system's authorisation prompt; an error
   // is the installer's text, and then nothing was installed.
   virtual Status install_package(const std::filesystem::path& file) { (void)file; return Error{"no installer"}; }
-  // Once the event loop has ended, start the program again (a new shell was installed).
+  // The quit that is ending (the stores are written) is a restart: once the event loop has
+  // ended, the program starts again (a new shell was installed).
   virtual void restart_after_quit() {}
 };
 

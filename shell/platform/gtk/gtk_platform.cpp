@@ -660,9 +660,7 @@ DeviceSources GtkPlatform::device_sources() { return linux_device_sources(); }
 Status GtkPlatform::install_package(const std::filesystem::path& file) { return install_deb(file); }
 
 void GtkPlatform::restart_after_quit() {
-  run_on_loop([this] {
-    if (impl_->options.on_restart) impl_->options.on_restart();
-  });
+  if (impl_->options.on_restart) impl_->options.on_restart();
 }
 
 }  // namespace tulima::gtk

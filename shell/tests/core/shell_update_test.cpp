@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/device_id.hpp"
+#include "core/lifecycle.hpp"
 #include "core/minisign.hpp"
 #include "core/shell_update.hpp"
 #include "update_fixture.hpp"
@@ -156,6 +157,20 @@ TEST_F(ShellUpdateTest, InstallVerifiesHandsOverAndRestarts) {
   EXPECT_FALSE(fs::exists(installed[0].first)) << "the package is removed once installed";
   EXPECT_TRUE(platform.restart_asked());
   EXPECT_EQ(platform.http_requests().back().max_body, kInstallerMax);
+}
+
+TEST_F(ShellUpdateTest, TheRestartWaitsForThePagesAndACancelledQuitCancelsIt) {
+  platform.add_window("main");
+  install_window_events(ctx);
+  publish(manifest("1.0.1"));
+  ASSERT_TRUE(call("shell_update_install", {{"beta", false}}).ok());
+  EXPECT_EQ(platform.close_asks(), std::vector<std::string>{"main"}) << "the page saves and closes first";
+  EXPECT_FALSE(platform.restart_asked());
+  ASSERT_TRUE(call("quit_cancel").ok());  // the user kept a file open
+  platform.answer_close("main", true);
+  platform.close_window("main");
+  EXPECT_TRUE(platform.loop_ended());
+  EXPECT_FALSE(platform.restart_asked()) << "closing later is no restart";
 }
 
 TEST_F(ShellUpdateTest, InstallFollowsTheBetaChannel) {
