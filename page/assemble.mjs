@@ -25,6 +25,29 @@ async function bundleWorker(entry, minify) {
   return out.outputFiles.filter((f) => f.path.endsWith('.js')).map((f) => f.text).join('');
 }
 
+/** Libraries run only when a file needs them (src/core/libs.ts): each is bundled on its own into a script
+ *  that fills its global slot, and carried in the page as the text of an inert element. */
+export const LIBS = ['mammoth', 'pptxgenjs'];
+
+const libCache = new Map();
+function bundleLib(name, minify, target) {
+  const key = JSON.stringify([name, minify, target]);
+  if (!libCache.has(key)) libCache.set(key, buildLib(name, minify, target));
+  return libCache.get(key);
+}
+
+async function buildLib(name, minify, target) {
+  const out = await build({
+    stdin: { contents: `import * as m from '${name}'; (globalThis.__tulimaLibs ||= {})['${name}'] = m;`, resolveDir: PAGE_DIR, loader: 'js' },
+    bundle: true, write: false, format: 'iife', target, minify, legalComments: 'none', charset: 'utf8',
+    outdir: path.join(PAGE_DIR, 'dist'), logLevel: 'warning', define: { 'process.env.NODE_ENV': '"production"' },
+  });
+  return closeTag(out.outputFiles.filter((f) => f.path.endsWith('.js')).map((f) => f.text).join(''));
+}
+
+// A closing tag inside an inlined script would end it early.
+const closeTag = (js) => js.replace(/<\/(script)/gi, '<\\/$1');
+
 /** The policy source that allows exactly this script. */
 export const scriptHash = (js) => `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
 
@@ -54,6 +77,8 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
     charset: 'utf8',
     outdir: path.join(PAGE_DIR, 'dist'),
     define: { __TULIMA_VERSION__: JSON.stringify(version), 'process.env.NODE_ENV': '"production"', ...workerDefs },
+    // Loaded on first use from their own elements; the import left in the script is never reached there.
+    external: LIBS,
     loader: { '.css': 'css' },
     logLevel: 'warning',
   });
@@ -62,10 +87,11 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
     if (f.path.endsWith('.js')) js += f.text;
     else if (f.path.endsWith('.css')) css += f.text;
   }
-  // A closing tag inside the inlined script or style would end it early.
-  js = js.replace(/<\/(script)/gi, '<\\/$1');
+  js = closeTag(js);
   css = css.replace(/<\/(style)/gi, '<\\/$1');
-  const hash = scriptHash(js);
+  const libs = await Promise.all(LIBS.map(async (name) => ({ name, js: await bundleLib(name, minify, target) })));
+  const hash = [js, ...libs.map((l) => l.js)].map(scriptHash).join(' ');
+  const libTags = libs.map((l) => `<script type="text/x-tulima-lib" id="lib-${l.name}">${l.js}</script>`).join('\n');
   // The page names its own version in its head. A bundle is signed, its manifest is not: the
   // shell installs a bundle only when this element says the version the manifest offered.
   if (!/^[0-9A-Za-z.+-]+$/.test(version)) throw new Error('not a version: ' + version);
@@ -75,6 +101,6 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
     .replace('%SCRIPT_HASH%', hash)
     .replace('</head>', () => (head ? head + '\n' : '') + '</head>')
     .replace('<!--STYLE-->', () => `<style>${css}</style>`)
-    .replace('<!--SCRIPT-->', () => `<script>${js}</script>`);
+    .replace('<!--SCRIPT-->', () => `<script>${js}</script>\n${libTags}`);
   return { html, hash };
 }

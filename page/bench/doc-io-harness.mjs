@@ -16,7 +16,7 @@ import * as editor from './src/doc/editor';
 import { TOOLS } from './src/core/tools';
 import { importDocFile } from './src/doc/io/import';
 import { buildDocx } from './src/doc/io/docx-write';
-import mammoth from 'mammoth';
+import { lib } from './src/core/libs';
 registerDoc();
 // Counts the workers the page starts (the Word 97 reader runs in one).
 window.__workers = 0;
@@ -39,7 +39,8 @@ input.addEventListener('change', async () => {
     window.__opened = { ok: false, error: 'Berkas tidak bisa dibuka: ' + f.name, cause: String(e && e.message || e) };
   }
 });
-window.__io = { editor, S, TOOLS, importDocFile, buildDocx, mammoth, ready: start().then(() => openItem('doc', null)) };
+// mammoth is the page's lazily run library: the benchmark compares against the same copy.
+window.__io = { editor, S, TOOLS, importDocFile, buildDocx, ready: Promise.all([start(), lib('mammoth')]).then(([, m]) => { window.__io.mammoth = m.default; return openItem('doc', null); }) };
 `;
 
 /** Builds the page into a temporary folder; returns its file URL and a cleanup. */

@@ -128,10 +128,10 @@ describe('menus and dialogs from the keyboard', () => {
     await p.locator('.menu .mi', { hasText: 'Pintasan keyboard' }).click();
     const heads = await p.locator('.dlg table.keys th').allInnerTexts();
     const keys = await p.locator('.dlg table.keys kbd').allInnerTexts();
-    // The page has the document and presentation editors; no save flow and no second window in a browser.
-    expect(heads).toEqual(['Dokumen', 'Presentasi']);
-    for (const absent of ['F2', 'Ctrl+Shift+L', 'Ctrl+Shift+N', 'Ctrl+S']) expect(keys).not.toContain(absent);
-    for (const present of ['Ctrl+W', 'Ctrl+K', 'Tab / Shift+Tab', 'F5 / Shift+F5', 'Ctrl+M']) expect(keys).toContain(present);
+    // The page has all three editors; no save flow and no second window in a browser.
+    expect(heads).toEqual(['Dokumen', 'Lembar Kerja', 'Presentasi']);
+    for (const absent of ['Ctrl+Shift+N', 'Ctrl+S']) expect(keys).not.toContain(absent);
+    for (const present of ['Ctrl+W', 'Ctrl+K', 'Tab / Shift+Tab', 'F5 / Shift+F5', 'Ctrl+M', 'F2']) expect(keys).toContain(present);
   });
 });
 

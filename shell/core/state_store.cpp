@@ -75,6 +75,7 @@ StateItem make_state_item(std::string_view item) {
   StateItem out;
   if (auto id = json_text::member(item, "id")) out.id = json_text::string_value(*id).value_or("");
   if (auto at = json_text::member(item, "at")) out.at = json_text::number_value(*at).value_or(0);
+  if (auto f = json_text::member(item, "f")) out.in_file = json_text::number_value(*f) == 1.0;
   out.text = json_text::minify(item);
   return out;
 }
@@ -119,9 +120,11 @@ StoredState merge_change_form(std::string_view request, std::optional<StoredStat
 
   std::stable_sort(list.begin(), list.end(), [](const StateItem& a, const StateItem& b) { return a.at > b.at; });
 
-  std::size_t unclaimed = 0;
+  // Past the bound, items kept in a file go; work that exists only here stays (up to its own bound).
+  std::size_t in_file = 0, unsaved = 0;
   std::erase_if(list, [&](const StateItem& item) {
-    return !claimed.contains(item.id) && ++unclaimed > state_files::kMaxUnclaimed;
+    if (claimed.contains(item.id)) return false;
+    return item.in_file ? ++in_file > state_files::kMaxUnclaimed : ++unsaved > state_files::kMaxUnsavedUnclaimed;
   });
 
   out.recent = std::move(list);

@@ -20,6 +20,9 @@ inline constexpr const char* kPrevious = "state.prev.json";
 inline constexpr const char* kBackupFolder = "cadangan";
 inline constexpr std::size_t kMaxBackups = 10;
 inline constexpr std::size_t kMaxUnclaimed = 40;  // items no window has open
+// Work never written to a file ("f" is not 1) exists nowhere else: it is not counted against
+// kMaxUnclaimed, only against this bound on the file's growth (the page's own bound).
+inline constexpr std::size_t kMaxUnsavedUnclaimed = 200;
 }  // namespace state_files
 
 inline constexpr const char* kInvalidData = "Data tidak valid";
@@ -50,6 +53,7 @@ std::optional<std::string> claim_owner(ShellContext& ctx, const std::string& lab
 struct StateItem {
   std::string id;   // `id` when it is a text, else ""
   double at = 0;    // `at` when it is a number, else 0
+  bool in_file = false;  // `f` is 1: the item was written to a file
   std::string text;
 };
 

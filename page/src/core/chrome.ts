@@ -119,7 +119,7 @@ export function installChrome(): void {
   flags();
   const fit = fitTopBar();
   f.more.addEventListener('click', () => menu(f.more, [...fit.entries(), '-', ...moreItems()], { cls: 'wide' }));
-  onLang(() => { flags(); fit.refit(); });
+  onLang(() => { flags(); fit.refitSoon(); });
   // Dates in the recent list are written in the interface language.
   onLang(() => refreshAges());
 

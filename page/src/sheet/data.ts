@@ -4,30 +4,57 @@ import type { SheetData } from '../core/state';
 import type { ToolData } from '../core/tools';
 import { isObj } from '../core/guards';
 import { UI } from '../core/hooks';
-import { newSheet, shName } from './engine/model';
+import { blankWb, newSheet } from './engine/model';
 import { SHEET_RULES } from './sanitize-rules';
 
 const cellsOf = (sh: unknown): Record<string, unknown> => (isObj(sh) && isObj(sh.cells) ? sh.cells : {});
 
-/** Value of the first cell of the first sheet, in row then column order, that is not empty and no formula. */
+const usable = (c: unknown): string => {
+  const v = isObj(c) && typeof c.v === 'string' ? c.v : '';
+  return !v.trim() || v.startsWith('=') ? '' : v;
+};
+
+/** Cells of the first rows in row then column order, looked up one by one (about 20 000 of them):
+ *  walking all the records of a large sheet costs far more than looking up its top. */
+function* topCells(sh: unknown): Generator<unknown> {
+  const cells = cellsOf(sh);
+  const cols = isObj(sh) && Number.isInteger(sh.cols) ? Math.max(1, Math.min(sh.cols as number, 1000)) : 130;
+  for (let r = 0; r * cols < 20000; r++) for (let c = 0; c < cols; c++) yield cells[r + ',' + c];
+}
+
+/** Value of the first cell of the first sheet, in row then column order, that is not empty and no formula.
+ *  The top rows first (a title is nearly always there); only a workbook whose top is empty has all its
+ *  records read. */
 function firstText(d: SheetData): string {
   const sh = Array.isArray(d.sheets) ? d.sheets[0] : undefined;
+  for (const c of topCells(sh)) { const v = usable(c); if (v) return v.trim(); }
+  const cells = cellsOf(sh);
   let best: [number, number, string] | null = null;
-  for (const [k, c] of Object.entries(cellsOf(sh))) {
+  for (const k in cells) {
+    const v = usable(cells[k]);
+    if (!v) continue;
     const m = /^(\d+),(\d+)$/.exec(k);
-    const v = isObj(c) && typeof c.v === 'string' ? c.v : '';
-    if (!m || !v.trim() || v.startsWith('=')) continue;
+    if (!m) continue;
     const r = +m[1], col = +m[2];
     if (!best || r < best[0] || (r === best[0] && col < best[1])) best = [r, col, v];
   }
   return best ? best[2].trim() : '';
 }
 
+const hasValue = (c: unknown): boolean => isObj(c) && c.v !== undefined && c.v !== null && c.v !== '';
+
 /** No picture or chart on any sheet and no cell with a value (formatting alone is blank). */
 function blankBook(d: SheetData): boolean {
-  return (Array.isArray(d.sheets) ? d.sheets : []).every((sh) =>
-    !(isObj(sh) && Array.isArray(sh.imgs) && sh.imgs.length) &&
-    Object.values(cellsOf(sh)).every((c) => !isObj(c) || c.v === undefined || c.v === null || c.v === ''));
+  const sheets = Array.isArray(d.sheets) ? d.sheets : [];
+  for (const sh of sheets) {
+    if (isObj(sh) && Array.isArray(sh.imgs) && sh.imgs.length) return false;
+    for (const c of topCells(sh)) if (hasValue(c)) return false;
+  }
+  for (const sh of sheets) {
+    const cells = cellsOf(sh);
+    for (const k in cells) if (hasValue(cells[k])) return false;
+  }
+  return true;
 }
 
 /** The "Lihat contoh" workbook: the budget of the sample plan. */
@@ -74,8 +101,8 @@ function sampleSheet(): SheetData {
 
 export const SHEET_DATA: ToolData<'sheet'> = {
   rules: SHEET_RULES,
-  // Named in the interface language of the moment ("Lembar1", "Sheet1", "Helaian1").
-  blank: () => ({ title: '', sheets: [newSheet(shName(1, UI.lang()))], active: 0 }),
+  // Named in the interface language of the moment ("Lembar1", "Sheet1", "Helaian1"), and following it.
+  blank: () => blankWb(UI.lang()),
   isBlank: blankBook,
   title: firstText,
   sample: sampleSheet,

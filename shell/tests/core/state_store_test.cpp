@@ -241,18 +241,38 @@ TEST_F(StateStoreTest, TwoWindowsEachSendTheirOwnItem) {
   EXPECT_EQ(ids_of(stored_json()), (std::vector<std::string>{"x", "y"}));
 }
 
-TEST_F(StateStoreTest, AtMostFortyUnclaimedItemsAreKept) {
-  std::vector<std::pair<std::string, double>> items;
-  for (int i = 0; i < 45; ++i) items.push_back({"u" + std::to_string(i), 100.0 - i});  // u0 newest
-  items.push_back({"old-claimed", 1});
-  write_text(current(), stored(items));
-  ctx.registry.with([](WindowRegistryData& d) { d.claims["w2"] = {"old-claimed"}; });
-  ASSERT_TRUE(save({{"delta", true}, {"schema", 3}, {"cur", {"u44"}}}).ok());
-  auto ids = ids_of(stored_json());
-  ASSERT_EQ(ids.size(), 42u);  // 40 newest unclaimed + u44 (claimed by main) + old-claimed
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(ids[i], "u" + std::to_string(i));
-  EXPECT_EQ(ids[40], "u44");
-  EXPECT_EQ(ids[41], "old-claimed");
+// Unclaimed items kept in a file are bounded at 40; work never written to a file exists only
+// here and is bounded by the page's own 200, so a long list of unsaved work is not lost.
+TEST_F(StateStoreTest, UnclaimedItemsAreBoundedBySavedAndUnsaved) {
+  struct Case {
+    const char* name;
+    int items;
+    bool in_file;
+    std::size_t kept;  // unclaimed ones kept, newest first (the last item is claimed)
+  } cases[] = {
+      {"kept in files", 45, true, 40},
+      {"never saved", 45, false, 44},
+      {"never saved, past its bound", 205, false, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json recent = Json::array();
+    for (int i = 0; i < c.items; ++i) {
+      Json it = item("u" + std::to_string(i), 1000.0 - i);  // u0 newest
+      if (c.in_file) it["f"] = 1;
+      recent.push_back(std::move(it));
+    }
+    recent.push_back(item("old-claimed", 1));
+    write_text(current(), Json{{"schema", 3}, {"app", "x"}, {"recent", recent}}.dump());
+    ctx.registry.with([](WindowRegistryData& d) { d.claims["w2"] = {"old-claimed"}; });
+    const std::string last = "u" + std::to_string(c.items - 1);
+    ASSERT_TRUE(save({{"delta", true}, {"schema", 3}, {"cur", {last}}}).ok());
+    auto ids = ids_of(stored_json());
+    ASSERT_EQ(ids.size(), c.kept + 2);  // + the last one (claimed by main) + old-claimed
+    for (std::size_t i = 0; i < c.kept; ++i) EXPECT_EQ(ids[i], "u" + std::to_string(i));
+    EXPECT_EQ(ids[c.kept], last);
+    EXPECT_EQ(ids[c.kept + 1], "old-claimed");
+  }
 }
 
 TEST_F(StateStoreTest, ChangeFormReplacesTheSendersClaimsOnly) {

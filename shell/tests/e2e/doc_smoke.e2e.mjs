@@ -74,6 +74,23 @@ test('typing, Ctrl+B and Enter in a new document', async () => {
   assert.ok(paper.focused, 'the paper keeps the cursor');
 });
 
+test('the libraries the page carries for later run under its content policy', async () => {
+  // Each is an inert script element run on first use; the policy allows it by its hash.
+  const got = await s.eval(`const out = {};
+    const refused = [];
+    document.addEventListener('securitypolicyviolation', (e) => refused.push(e.violatedDirective));
+    for (const el of document.querySelectorAll('script[type="text/x-tulima-lib"]')) {
+      const name = el.id.replace(/^lib-/, '');
+      const run = document.createElement('script');
+      run.textContent = el.textContent;
+      document.head.append(run);
+      out[name] = typeof (window.__tulimaLibs || {})[name];
+    }
+    return new Promise((r) => setTimeout(() => r({ out, refused }), 100));`);
+  assert.deepEqual(got.refused, [], 'the policy refused a library');
+  assert.deepEqual(got.out, { mammoth: 'object', pptxgenjs: 'object' });
+});
+
 test('the typed document reaches the stored work list', async () => {
   const file = path.join(user.data, 'state.json');
   let item;

@@ -15,6 +15,8 @@ export interface FitItem {
 export interface FitBar {
   /** Fits the bar again now (after its content or its screen changed). */
   refit(): void;
+  /** Fits the bar before the next frame is drawn: no layout is forced on the caller. */
+  refitSoon(): void;
   /** The entries of the controls that gave way, in bar order, for the top of the "⋯" menu. */
   entries(): MenuEntry[];
 }
@@ -45,10 +47,12 @@ export function fitBar(bar: HTMLElement, items: FitItem[]): FitBar {
   };
   if (typeof ResizeObserver === 'function') new ResizeObserver(soon).observe(bar);
   new MutationObserver(soon).observe(document.body, { attributes: true, attributeFilter: ['class', 'data-app'] });
-  refit();
+  // The first fit waits for the first frame, so building the page forces no layout of its own.
+  soon();
 
   return {
     refit,
+    refitSoon: soon,
     entries() {
       const out: MenuEntry[] = [];
       for (const it of items) {

@@ -1,7 +1,7 @@
 // The PPTX writer's first half: slides, backgrounds, elements, footers and notes through the pinned
 // library. What it writes wrongly is mended here (picture crops, text insets, corner radius) or in
 // the package afterwards (finish.ts), which also adds transitions and animations.
-import PptxGenJS from 'pptxgenjs';
+import type PptxGenJS from 'pptxgenjs';
 import { SH, themeOf, type AnimKey, type Deck, type DSlide, type El, type Theme, type TransKey } from '../model';
 import { isLight, normColor } from '../color';
 import { shapeOf } from '../shapes';
@@ -10,6 +10,7 @@ import { longDate } from '../render';
 import { pictureData } from '../media';
 import { cellText, hex6, htmlRuns } from './runs';
 import { pictureSize } from './picture';
+import { lib } from '../../core/libs';
 
 /** What the package step needs per slide: its transition, its animations and its picture crops. */
 export interface SlidePlan {
@@ -181,7 +182,8 @@ function addSlide(pres: PptxGenJS, d: Deck, sl: DSlide, i: number, t: Theme): Sl
 
 /** The library's package (uncompressed: it is opened again at once) and the plan for each slide. */
 export async function libraryPackage(d: Deck): Promise<{ bytes: Uint8Array; plans: SlidePlan[] }> {
-  const pres = new PptxGenJS();
+  const Pptx = (await lib('pptxgenjs')).default;
+  const pres = new Pptx();
   pres.layout = 'LAYOUT_16x9';
   pres.title = d.title || 'Presentasi';
   pres.author = 'Tulima';

@@ -1,8 +1,8 @@
 // The import entry point of the document tool: a file's name and bytes into the document model, routed by
 // extension. Every reader's HTML is cleaned before use; readers throw on a bad file, and the open flow
 // reports "Berkas tidak bisa dibuka: " with the name.
-import mammoth from 'mammoth';
 import { cleanHTML } from '../../core/sanitize';
+import { lib } from '../../core/libs';
 import { DPS0, type PageSetup } from '../paper';
 import { openZip, FileRefused } from './zip';
 import { readDocx, XML_MAX } from './docx-read';
@@ -72,6 +72,7 @@ async function docx(bytes: Uint8Array, notes: string[]): Promise<{ html: string;
     if (pkg.names().some((n) => /\.(xml|rels)$/i.test(n) && (pkg.size(n) ?? 0) > XML_MAX)) throw e;
     // The browser build takes an array buffer, the node build (tests, benchmarks) a buffer.
     const input = { arrayBuffer: bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer, buffer: bytes };
+    const mammoth = (await lib('mammoth')).default;
     const r = await mammoth.convertToHtml(input as unknown as { arrayBuffer: ArrayBuffer });
     for (const m of r.messages ?? []) if (m.type === 'error') notes.push(m.message);
     return { html: r.value, ps: { ...DPS0 } };

@@ -17,7 +17,7 @@
 // to every cell of a real loop; taking the cells in a fixed order makes the values the
 // same whichever cell is asked for first.
 import { lookupFn, type FnCtx, type MemoUpdate } from './fnapi';
-import { DIRTY, FCell, Graph, NOTHING, RangeRec, treeInfo, type CellReader } from './graph';
+import { DIRTY, FCell, Graph, NOTHING, RangeRec, keyPos, treeInfo, type CellReader } from './graph';
 import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
 import { curWb, insDelRefs, renameSheet as renameInModel, type Cell, type Sheet, type Workbook } from './model';
 import { clearParseCache, parseEntry } from './parser';
@@ -100,6 +100,29 @@ export class Calc implements CellReader, RangeSource {
     return g.get(r, c) as Value;
   }
 
+  /// Number of cell records of sheet s.
+  recordCount(s: number): number { return this.g.counts[s] ?? 0; }
+
+  /// The last row and the last column of sheet s that hold a value (−1 when it has none).
+  usedExtent(s: number): { r: number; c: number } {
+    const sh = this.wb.sheets[s];
+    if (sh === undefined) return { r: -1, c: -1 };
+    let e = this.g.extents[s];
+    if (!e) {
+      // A value on the edge was removed: read the records again, once.
+      e = { r: -1, c: -1 };
+      for (const k in sh.cells) {
+        if (sh.cells[k].v === '') continue;
+        const p = keyPos(k);
+        if (p === null) continue;
+        if (p[0] > e.r) e.r = p[0];
+        if (p[1] > e.c) e.c = p[1];
+      }
+      this.g.extents[s] = e;
+    }
+    return { r: e.r, c: e.c };
+  }
+
   /// Value of a formula text (without "=") evaluated as if it stood in cell (s, r, c),
   /// storing nothing for that cell (conditional formats, validation, charts).
   evalText(src: string, s: number, r = -1, c = -1): Value {
@@ -122,8 +145,15 @@ export class Calc implements CellReader, RangeSource {
       throw new RangeError(`no cell ${s}:${r},${c}`);
     }
     const key = r + ',' + c;
+    const old = sh.cells[key];
     if (cell === null) delete sh.cells[key];
     else sh.cells[key] = cell;
+    this.g.counts[s] += (cell ? 1 : 0) - (old ? 1 : 0);
+    const e = this.g.extents[s];
+    if (e) {
+      if (cell && cell.v !== '') { if (r > e.r) e.r = r; if (c > e.c) e.c = c; }
+      else if (old && old.v !== '' && (r === e.r || c === e.c)) this.g.extents[s] = null;
+    }
     if (r >= sh.rows) {
       // Ranges are cut to the sheet's rows: they must see the new cell too.
       sh.rows = r + 1;

@@ -379,6 +379,11 @@ export class Graph {
   /// Scratch lists of `invalidate`.
   private readonly hits: RangeRec[] = [];
 
+  /// Records per sheet, and the last row and column holding a value (−1 when none), counted
+  /// while the graph is built (the evaluator keeps them through its writes).
+  readonly counts: number[] = [];
+  readonly extents: ({ r: number; c: number } | null)[] = [];
+
   constructor(readonly wb: Workbook, private readonly L: CellReader) {
     wb.sheets.forEach((sh, i) => {
       const u = sh.name.toUpperCase();
@@ -386,10 +391,17 @@ export class Graph {
       this.grids.push(new SheetGrid());
     });
     wb.sheets.forEach((sh, i) => {
+      let n = 0, er = -1, ec = -1;
       for (const k in sh.cells) {
+        n++;
         const p = keyPos(k);
-        if (p !== null) this.put(i, p[0], p[1], sh.cells[k], false);
+        if (p === null) continue;
+        const cell = sh.cells[k];
+        if (cell.v !== '') { if (p[0] > er) er = p[0]; if (p[1] > ec) ec = p[1]; }
+        this.put(i, p[0], p[1], cell, false);
       }
+      this.counts.push(n);
+      this.extents.push({ r: er, c: ec });
     });
   }
 

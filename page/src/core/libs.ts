@@ -1,0 +1,54 @@
+// Libraries a file format needs only when such a file is read or written. The built page carries each one
+// as the text of an inert script element and runs it on first use, so start-up neither parses nor runs them;
+// the element's text is allowed by its hash in the page's content policy. Without the element (unit tests,
+// a page built without them) the module system loads the library.
+
+// mammoth is a CommonJS module: loaded as a module, its exports object arrives as `default`.
+type Mammoth = typeof import('mammoth');
+interface Libs {
+  mammoth: { default: Mammoth };
+  pptxgenjs: typeof import('pptxgenjs');
+}
+export type LibName = keyof Libs;
+
+/** How each library is loaded without its element; the page's build keeps these imports out of its script. */
+const IMPORTS: { [K in LibName]: () => Promise<Libs[K]> } = {
+  mammoth: () => import('mammoth') as unknown as Promise<{ default: Mammoth }>,
+  pptxgenjs: () => import('pptxgenjs'),
+};
+
+/** The element id and the global slot a built library fills (the page's build writes both). */
+export const libElementId = (name: string): string => 'lib-' + name;
+const SLOT = '__tulimaLibs';
+
+const loading = new Map<LibName, Promise<unknown>>();
+
+/** The library's module namespace (its default export under `default`). */
+export function lib<K extends LibName>(name: K): Promise<Libs[K]> {
+  let p = loading.get(name) as Promise<Libs[K]> | undefined;
+  if (!p) {
+    p = load(name);
+    loading.set(name, p);
+    // A failed load may succeed later (a page still being built in a test): do not keep the failure.
+    p.catch(() => loading.delete(name));
+  }
+  return p;
+}
+
+async function load<K extends LibName>(name: K): Promise<Libs[K]> {
+  if (typeof document === 'undefined') return IMPORTS[name]();
+  // The elements follow the page's script: asked for during start-up, wait until they are parsed.
+  if (document.readyState === 'loading') await new Promise((r) => document.addEventListener('DOMContentLoaded', r, { once: true }));
+  const el = document.getElementById(libElementId(name));
+  if (!el) return IMPORTS[name]();
+  const g = globalThis as unknown as Record<string, Record<string, unknown> | undefined>;
+  if (!g[SLOT]?.[name]) {
+    const s = document.createElement('script');
+    s.textContent = el.textContent;
+    document.head.append(s);
+    s.remove();
+  }
+  const m = g[SLOT]?.[name];
+  if (!m) throw new Error('pustaka ' + name + ' tidak termuat');
+  return m as unknown as Libs[K];
+}
