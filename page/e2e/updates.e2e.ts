@@ -275,6 +275,21 @@ describe('offers', () => {
     expect(cmds.lastIndexOf('state_save')).toBeLessThan(cmds.indexOf('shell_update_install'));
   });
 
+  it('while the content half fails, the shell offer put off with "Nanti" is not asked again each minute', async () => {
+    await withShell({ settings: JSON.stringify({ when: 'hourly' }), check: { ...NOTHING, shell: SHELL, content_error: 'Server pembaruan menjawab 500' } });
+    await open();
+    await s.page.clock.runFor(60_000);
+    const dlg = s.page.locator('.dlg');
+    await dlg.waitFor();
+    await dlg.getByRole('button', { name: 'Nanti' }).click();
+    // The check is not recorded, so it stays due and runs every minute.
+    await s.page.clock.runFor(5 * 60_000);
+    await expect.poll(async () => (await calls('update_check')).length).toBeGreaterThanOrEqual(5);
+    expect(await s.page.locator('.dlg').count()).toBe(0);
+    expect(await s.page.locator('#moreBtn.upd-dot').count()).toBe(1);
+    expect((await stored()).last_check).toBeUndefined();
+  });
+
   it('"manual": automatic checks run and are recorded, but only a critical offer is shown', async () => {
     await withShell({ settings: JSON.stringify({ mode: 'manual' }), check: { ...NOTHING, content: CONTENT } });
     const t0 = await open();

@@ -134,7 +134,11 @@ export async function check({ auto = false, manual = false } = {}): Promise<void
       if (shell) setPending({ kind: 'shell', u: shell });
       return;
     }
-    setPending(content ? { kind: 'content', u: content } : { kind: 'shell', u: shell! });
+    const next: Pending = content ? { kind: 'content', u: content } : { kind: 'shell', u: shell! };
+    // An unrecorded check stays due and runs again each minute: the same offer it brings back
+    // keeps its place, so "Nanti" is not asked again every minute.
+    const same = failed && Tulima.pending?.kind === next.kind && Tulima.pending.u.version === next.u.version;
+    if (!same) setPending(next);
     if (manual) await prompt();
     else flush();
   } finally {
