@@ -87,9 +87,17 @@ async function open(time = MONDAY_10): Promise<number> {
   await s.page.goto(PAGE_URL);
   await s.page.waitForFunction(() => window.__TULIMA_READY === true);
   await expect.poll(async () => (await calls('settings_load')).length).toBeGreaterThan(0);
-  const now = await s.page.evaluate(() => Date.now());
-  await s.page.clock.pauseAt(now + 50);
-  return now + 50;
+  // The clock runs in real time until paused: on a loaded machine the moment may have passed
+  // already, so it is tried again a little further ahead.
+  for (let ahead = 50; ; ahead *= 4) {
+    const now = await s.page.evaluate(() => Date.now());
+    try {
+      await s.page.clock.pauseAt(now + ahead);
+      return now + ahead;
+    } catch (e) {
+      if (ahead > 3000) throw e;
+    }
+  }
 }
 
 async function openSettings(): Promise<void> {
