@@ -5,5 +5,7 @@ export default defineConfig({
     include: ['test/**/*.test.ts'],
     environment: 'node',
     pool: 'threads',
+    // The suite shares two cores with builds and browsers: a slow test is given time, not failed.
+    testTimeout: 30_000,
   },
 });
