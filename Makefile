@@ -3,7 +3,7 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps page shell run test serve bench clean
+.PHONY: all deps page shell run test serve bench package clean
 
 all: shell
 
@@ -28,6 +28,10 @@ test: shell
 # Browser mode: the built page on http://127.0.0.1:8765/
 serve: page
 	node page/serve.mjs
+
+# The Debian package of the program: $(BUILD)/tulima_<version>_<arch>.deb
+package: shell
+	@bash scripts/package.sh $(BUILD)
 
 bench: shell
 	cd page && npm run --silent bench

@@ -93,8 +93,12 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
   const libs = await Promise.all(LIBS.map(async (name) => ({ name, js: await bundleLib(name, minify, target) })));
   const hash = [js, ...libs.map((l) => l.js)].map(scriptHash).join(' ');
   const libTags = libs.map((l) => `<script type="text/x-tulima-lib" id="lib-${l.name}">${l.js}</script>`).join('\n');
+  // The page names its own version in its head. A bundle is signed, its manifest is not: the
+  // shell installs a bundle only when this element says the version the manifest offered.
+  if (!/^[0-9A-Za-z.+-]+$/.test(version)) throw new Error('not a version: ' + version);
   const template = await readFile(path.join(PAGE_DIR, 'src', 'index.html'), 'utf8');
   const html = template
+    .replace('<meta charset="utf-8">', () => `<meta charset="utf-8">\n<meta name="tulima-version" content="${version}">`)
     .replace('%SCRIPT_HASH%', hash)
     .replace('</head>', () => (head ? head + '\n' : '') + '</head>')
     .replace('<!--STYLE-->', () => `<style>${css}</style>`)

@@ -8,7 +8,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
   libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth webkit2gtk-driver chromium dbus-daemon
+  xvfb xauth webkit2gtk-driver chromium dbus-daemon openssl
   fonts-dejavu-core
 )
 

@@ -7,12 +7,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include <curl/curl.h>
 #include <sodium.h>
+#include <unistd.h>
 
 #include "app/resources.hpp"
 #include "core/args.hpp"
@@ -20,6 +24,7 @@
 #include "core/bundles.hpp"
 #include "core/command.hpp"
 #include "core/data_file.hpp"
+#include "core/device_id.hpp"
 #include "core/executor.hpp"
 #include "core/files.hpp"
 #include "core/lifecycle.hpp"
@@ -38,6 +43,14 @@ AppContext build_app_context() {
   app.config.app_id = TULIMA_APP_ID;
   app.config.shell_version = TULIMA_SHELL_VERSION;
   app.config.content_version = TULIMA_CONTENT_VERSION;
+  app.config.update_origin = TULIMA_UPDATE_ORIGIN;
+  app.config.bundle_key = TULIMA_BUNDLE_KEY;
+  app.config.installer_key = TULIMA_INSTALLER_KEY;
+#ifdef TULIMA_UPDATE_TEST_HOOKS
+  // The update tests' build only: their own local server and its certificate authority.
+  if (const char* origin = std::getenv("TULIMA_TEST_UPDATE_ORIGIN")) app.config.update_origin = origin;
+  if (const char* ca = std::getenv("TULIMA_TEST_CA_FILE")) app.ca_file = ca;
+#endif
   app.resources = page_resources();
   app.icon_name = TULIMA_APP_ID;
   return app;
@@ -58,6 +71,14 @@ std::optional<fs::path> working_folder() {
   fs::path cwd = fs::current_path(ec);
   if (ec) return std::nullopt;
   return cwd;
+}
+
+// The program's own file, read before an update can replace it.
+std::optional<std::string> own_program() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::nullopt;
+  return std::string(buf, static_cast<std::size_t>(n));
 }
 
 bool has_flag(const std::vector<std::string>& argv, const char* flag) {
@@ -85,6 +106,10 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   const bool automation = has_flag(argv, "--automation");  // WebKitWebDriver drives us
   const std::optional<fs::path> cwd = working_folder();
   if (sodium_init() < 0) return Error{"pustaka kriptografi tidak bisa dimulai"};
+  // Before any thread exists: libcurl's global set-up is not thread-safe.
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return Error{"pustaka jaringan tidak bisa dimulai"};
+  const std::optional<std::string> program = own_program();
+  std::atomic<bool> restart{false};
 
   // Setup step 1 comes first: the single-instance socket falls back to the data folder.
   auto folder = resolve_data_folder(app.config.app_id);
@@ -133,6 +158,8 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   options.automation = automation;
   // End-to-end tests print to a PDF file without the dialog; never outside automation.
   if (const char* pdf = std::getenv("TULIMA_PRINT_TO"); automation && pdf && *pdf) options.print_to = fs::path(pdf);
+  options.ca_file = app.ca_file;
+  options.on_restart = [&restart] { restart = true; };
   options.on_request = [&](RawRequest raw, std::function<void(Response)> reply) {
     runner->handle(std::move(raw), std::move(reply));
   };
@@ -158,7 +185,8 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   ctx.notes = NotesStore::open(data_folder, platform.now_ms());
   // 3. Bundle store on "bundles" with the built-in content version.
   ctx.bundles = std::make_shared<BundleStore>(data_folder / "bundles", app.config.content_version);
-  // 4. Device identifiers are computed here when content updates arrive (empty until then).
+  // 4. The device identifiers that place this device in a rollout group.
+  ctx.device_ids = device_identifiers(platform.device_sources());
   // 5. The dialogs start in the user's Documents folder; the remembered write grants load.
   setup_file_mediation(ctx);
   // 6. The context is now available to every command and window event.
@@ -184,6 +212,13 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   drain(pools);
   platform.set_event_handler(nullptr);
   ctx_ptr = nullptr;
+  // A new shell was installed: it starts in place of this one, which has let go of the
+  // single-instance socket and written everything. The windows come back from the state.
+  if (restart && program) {
+    std::vector<char*> args{const_cast<char*>(program->c_str()), nullptr};
+    execv(program->c_str(), args.data());
+    std::fprintf(stderr, "tulima: could not start the new version: %s\n", std::strerror(errno));
+  }
   return 0;
 }
 

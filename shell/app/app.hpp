@@ -16,6 +16,7 @@ struct AppContext {
   BuildConfig config;
   std::vector<gtk::Resource> resources;
   std::string icon_name;
+  std::string ca_file;  // test builds: the only certificate authority trusted for updates
 };
 
 AppContext build_app_context();

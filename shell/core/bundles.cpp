@@ -213,8 +213,9 @@ Status BundleStore::install(const std::string& version, std::string_view bytes) 
   // Held across the file write too: a prune running meanwhile would delete the new file
   // before the state names it.
   std::lock_guard<std::mutex> lock(mu_);
-  if (Status st = write_atomic(folder_ / (version + ".html"), bytes); !st.ok()) return st;
   BundleState s = load();
+  if (s.active && version_greater(*s.active, version)) return Error{kBundleOlder};
+  if (Status st = write_atomic(folder_ / (version + ".html"), bytes); !st.ok()) return st;
   if (s.active != version) {
     s.previous = std::move(s.active);
     s.previous_sha256 = std::move(s.active_sha256);

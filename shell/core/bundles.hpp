@@ -20,6 +20,7 @@ inline constexpr const char* kBundleFolder = "bundles";
 inline constexpr const char* kBundleStateFile = "state.json";
 inline constexpr const char* kAlreadyBuiltIn = "Sudah memakai versi bawaan aplikasi";
 inline constexpr const char* kBundleVersionInvalid = "Versi pembaruan tidak valid";
+inline constexpr const char* kBundleOlder = "Versi pembaruan lebih lama dari yang sedang dipakai";
 
 // The record in bundles/state.json, members in file order.
 struct BundleState {
@@ -75,7 +76,8 @@ class BundleStore {
   // The user's rollback; kAlreadyBuiltIn when no bundle is active.
   Status rollback();
   // Stores verified bytes as version.html and makes them active on trial. Refuses a
-  // version that is not a semantic version (it becomes a file name).
+  // version that is not a semantic version (it becomes a file name), and one below the
+  // active bundle's (an old signed bundle must not come back under a mirror's say-so).
   Status install(const std::string& version, std::string_view bytes);
 
   struct Info {

@@ -8,6 +8,7 @@ CommandTable make_command_table() {
   register_window_commands(t);
   register_state_commands(t);
   register_bundle_commands(t);
+  register_update_commands(t);
   register_file_commands(t);
   register_desktop_commands(t);
   register_notes_commands(t);

@@ -23,6 +23,12 @@ struct BuildConfig {
   std::string app_id = "id.tulima.app";
   std::string shell_version = "1.0.0";
   std::string content_version = "2.6.0";
+  // Updates (core/updates.hpp): the server's https origin, the bundle key (32-byte Ed25519,
+  // standard base64) and the installer key (minisign public key; base64 of its two-line
+  // file). An empty key means this build offers no update of that kind.
+  std::string update_origin;
+  std::string bundle_key;
+  std::string installer_key;
 };
 
 // Close requests the pages have not taken in yet, and the quit sequence (core/lifecycle.hpp).
@@ -36,6 +42,7 @@ struct LifecycleState {
   std::uint64_t next_id = 1;
   bool quitting = false;  // set by the quit sequence, cleared by quit_cancel
   bool finished = false;  // the stores are flushed and the loop is ending
+  bool restart = false;   // a new shell was installed: start it once this quit has finished
 };
 
 struct ShellContext {

@@ -64,12 +64,15 @@ void on_close_answered(ShellContext& ctx, const std::string& label, bool heard) 
 
 // The stores are flushed, then the loop ends; main returns after it.
 void finish(ShellContext& ctx) {
+  bool restart;
   {
     std::lock_guard<std::mutex> lock(ctx.lifecycle.mu);
     if (ctx.lifecycle.finished) return;
     ctx.lifecycle.finished = true;
+    restart = ctx.lifecycle.restart;
   }
   flush_stores(ctx);
+  if (restart) ctx.platform.restart_after_quit();
   ctx.platform.end_loop();
 }
 
@@ -134,9 +137,18 @@ void begin_quit(ShellContext& ctx) {
   for (const auto& label : editors) request_close(ctx, label);
 }
 
+void begin_restart(ShellContext& ctx) {
+  {
+    std::lock_guard<std::mutex> lock(ctx.lifecycle.mu);
+    ctx.lifecycle.restart = true;
+  }
+  begin_quit(ctx);
+}
+
 void cancel_quit(ShellContext& ctx) {
   std::lock_guard<std::mutex> lock(ctx.lifecycle.mu);
   ctx.lifecycle.quitting = false;
+  ctx.lifecycle.restart = false;
 }
 
 bool quitting(ShellContext& ctx) {

@@ -27,6 +27,9 @@ void request_close(ShellContext& ctx, const std::string& label);
 // The quit sequence: every editor window is asked to close (a page may still cancel with
 // quit_cancel); with none, the program ends at once.
 void begin_quit(ShellContext& ctx);
+// The same, and once it has finished the program starts again (a new shell is installed).
+// A cancelled quit cancels the restart too.
+void begin_restart(ShellContext& ctx);
 void cancel_quit(ShellContext& ctx);
 bool quitting(ShellContext& ctx);
 

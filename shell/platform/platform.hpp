@@ -79,6 +79,30 @@ struct TrayItem {
   std::string label;
 };
 
+// One GET request of the update client.
+struct HttpRequest {
+  std::string url;
+  std::string user_agent;
+  std::uint64_t max_body = 0;  // bytes; a body past it is not kept (HttpReply::too_large)
+};
+
+// What came back. The body is read only for a status in 200–299.
+struct HttpReply {
+  long status = 0;
+  std::optional<std::uint64_t> declared_length;  // Content-Length, when the response gave one
+  std::string body;
+  bool too_large = false;    // declared or received length past max_body; nothing kept
+  bool body_failed = false;  // the connection broke while the body was read
+};
+
+// What the system offers to tell one device from another (both may be missing).
+struct DeviceSources {
+  // The firmware's SMBIOS table in the raw-table form: an 8-byte header (byte 1 major and
+  // byte 2 minor version, bytes 4–7 the table length, little-endian), then the table.
+  std::optional<std::string> smbios;
+  std::optional<std::string> machine_id;  // the operating system's machine identifier
+};
+
 enum class WindowEdge { North, South, East, West, NorthEast, NorthWest, SouthEast, SouthWest };
 
 class Platform {
@@ -193,6 +217,16 @@ class Platform {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
   }
+  // ----- updates (blocking; worker threads only) -----
+  // An error = the request could not be sent or no response came (the client's text).
+  virtual Result<HttpReply> http_get(const HttpRequest& req) { (void)req; return Error{"no network"}; }
+  virtual DeviceSources device_sources() { return {}; }
+  // Installs a verified shell package through the system's authorisation prompt; an error
+  // is the installer's text, and then nothing was installed.
+  virtual Status install_package(const std::filesystem::path& file) { (void)file; return Error{"no installer"}; }
+  // The quit that is ending (the stores are written) is a restart: once the event loop has
+  // ended, the program starts again (a new shell was installed).
+  virtual void restart_after_quit() {}
 };
 
 }  // namespace tulima

@@ -26,7 +26,10 @@ export interface PageHooks {
   flushNotes(): Promise<void>;
   /** The sticky-note page of a sticky window. */
   startSticky(): void;
+  /** Update handling of an editor window (shell mode), once its start-up has run. */
   startUpdates(): void;
+  /** Something owns the whole window for the audience (the slideshow): nothing may pop up. */
+  presenting(): boolean;
   /** Opens files handed over by the shell, as [path, name] pairs (the path is the shell's opaque
    *  text, sent back as it is); null until the open flow lands. */
   openFiles: ((files: [path: string, name: string][]) => Promise<void>) | null;
@@ -77,6 +80,7 @@ export const UI: PageHooks = {
   flushNotes: () => Promise.resolve(),
   startSticky: () => {},
   startUpdates: () => {},
+  presenting: () => false,
   openFiles: null,
   listFull: () => {},
   saveFile: null,

@@ -132,9 +132,8 @@ export async function start(): Promise<void> {
   try { UI.startNotes(); } catch (e) { console.error(e); }
   if (SHELL) {
     inv('bundle_ok').catch((e) => console.error(e));
-    if (LABEL === 'main') {
-      try { UI.startUpdates(); } catch (e) { console.error(e); }
-    }
+    // Every editor window tracks the settings; only "main" schedules checks (core/updates).
+    try { UI.startUpdates(); } catch (e) { console.error(e); }
     if (MULTI) await takePendingFiles();
   }
 }

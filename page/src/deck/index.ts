@@ -2,6 +2,7 @@
 import { registerTool } from '../core/tools';
 import { onToolShown, setTabState } from '../core/tabs';
 import { addRows } from '../core/i18n';
+import { provide } from '../core/hooks';
 import { S } from '../core/state';
 import { ROWS } from './i18n';
 import { DK, fitStage, openDeck, renderDeck } from './editor';
@@ -29,6 +30,8 @@ export function registerDeck(): void {
   if (registered) return;
   registered = true;
   addRows(ROWS);
+  // No update offer pops up over a running slideshow.
+  provide({ presenting: () => DK.showing });
   registerTool({
     app: 'deck',
     ...DECK_DATA,

@@ -9,6 +9,7 @@
 
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/impl.hpp"
+#include "platform/gtk/updater.hpp"
 #include "platform/gtk/main_thread.hpp"
 
 namespace tulima::gtk {
@@ -652,6 +653,17 @@ std::optional<std::filesystem::path> GtkPlatform::documents_folder() {
   const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
   if (!dir || !*dir) return std::nullopt;
   return std::filesystem::path(dir);
+}
+
+// Worker threads only: each blocks for as long as its transfer or installer runs.
+Result<HttpReply> GtkPlatform::http_get(const HttpRequest& req) { return https_get(req, impl_->options.ca_file); }
+
+DeviceSources GtkPlatform::device_sources() { return linux_device_sources(); }
+
+Status GtkPlatform::install_package(const std::filesystem::path& file) { return install_deb(file); }
+
+void GtkPlatform::restart_after_quit() {
+  if (impl_->options.on_restart) impl_->options.on_restart();
 }
 
 }  // namespace tulima::gtk

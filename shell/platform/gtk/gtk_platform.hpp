@@ -44,6 +44,10 @@ struct GtkOptions {
   std::function<std::size_t(const std::string& command, bool binary)> body_limit;
   // Automation asks for a further browsing context: open an editor window, return its label.
   std::function<std::optional<std::string>()> open_window_for_automation;
+  // Updates: a certificate authority file that alone is trusted for HTTPS (test builds; the
+  // product leaves it empty and uses the system's store), and what a restart request does.
+  std::string ca_file;
+  std::function<void()> on_restart;
   // Benchmark: called once with the wall-clock time (ns since the epoch) at which the main
   // window's page set its ready flag.
   std::function<void(long long)> on_page_ready;
@@ -97,6 +101,10 @@ class GtkPlatform final : public Platform {
   std::optional<std::filesystem::path> autostart_entry() override;
   std::optional<std::filesystem::path> program_path() override;
   Result<bool> print_page(const std::string& label, double width_mm, double height_mm) override;
+  Result<HttpReply> http_get(const HttpRequest& req) override;
+  DeviceSources device_sources() override;
+  Status install_package(const std::filesystem::path& file) override;
+  void restart_after_quit() override;
 
   // Runs the event loop until end_loop.
   void run();

@@ -14,6 +14,7 @@
 #include "core/path_handle.hpp"
 #include "core/tray.hpp"
 #include "shell_fixture.hpp"
+#include "update_fixture.hpp"
 
 #ifndef TULIMA_CONTRACT
 #error "TULIMA_CONTRACT names contract/commands.json"
@@ -121,6 +122,9 @@ class Example : public testing::ShellFixture {
     } else if (kind == "print") {
       const std::string how = v.get<std::string>();
       platform.answer_print(how == "cancelled" ? Result<bool>(false) : Result<bool>(Error{"no printing"}));
+    } else if (kind == "server") {
+      for (const auto& [url, answer] : v.items())
+        platform.serve(url, {answer.at("status").get<long>(), answer.at("body").get<std::string>()});
     } else if (kind == "quitting") {
       if (v.get<bool>()) begin_quit(ctx);
     } else {
@@ -155,6 +159,9 @@ class Example : public testing::ShellFixture {
   void setup() {
     ctx.write_grants = GrantStore::in_folder(ctx.data_folder);
     ctx.bundles = std::make_shared<BundleStore>(ctx.data_folder / "bundles", ctx.config.content_version);
+    ctx.config.update_origin = "https://update.test";
+    ctx.config.bundle_key = testing::test_key_file("bundle_test.pub");
+    ctx.config.installer_key = testing::to_base64(testing::test_key_file("installer_test.pub"));
     install_window_events(ctx);
   }
 

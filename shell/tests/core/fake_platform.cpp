@@ -1,5 +1,7 @@
 #include "fake_platform.hpp"
 
+#include <fstream>
+
 #include <algorithm>
 #include <sstream>
 
@@ -515,6 +517,83 @@ Result<bool> FakePlatform::print_page(const std::string& label, double width_mm,
 std::vector<std::string> FakePlatform::prints() const {
   std::lock_guard<std::mutex> lock(mu_);
   return prints_;
+}
+
+// ----- updates -----
+
+void FakePlatform::serve(const std::string& url, FakeHttp answer) {
+  std::lock_guard<std::mutex> lock(mu_);
+  served_[url] = std::move(answer);
+}
+
+void FakePlatform::set_device_sources(DeviceSources s) {
+  std::lock_guard<std::mutex> lock(mu_);
+  device_sources_ = std::move(s);
+}
+
+void FakePlatform::answer_install(Status st) {
+  std::lock_guard<std::mutex> lock(mu_);
+  install_answer_ = std::move(st);
+}
+
+std::vector<HttpRequest> FakePlatform::http_requests() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return http_requests_;
+}
+
+std::vector<std::pair<std::filesystem::path, std::string>> FakePlatform::installed_packages() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return installed_;
+}
+
+bool FakePlatform::restart_asked() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return restart_;
+}
+
+// As the real client does: the body is read only for a 2xx status, and never past the limit.
+Result<HttpReply> FakePlatform::http_get(const HttpRequest& req) {
+  std::lock_guard<std::mutex> lock(mu_);
+  http_requests_.push_back(req);
+  const auto it = served_.find(req.url);
+  if (it == served_.end() || it->second.no_connection) return Error{"Could not connect to server"};
+  const FakeHttp& a = it->second;
+  HttpReply r;
+  r.status = a.status;
+  if (a.declare_length) r.declared_length = a.declared.value_or(a.body.size());
+  if (r.status < 200 || r.status > 299) return r;
+  if (r.declared_length && *r.declared_length > req.max_body) {
+    r.too_large = true;
+    return r;
+  }
+  if (a.breaks) {
+    r.body_failed = true;
+    return r;
+  }
+  if (a.body.size() > req.max_body) {
+    r.too_large = true;
+    return r;
+  }
+  r.body = a.body;
+  return r;
+}
+
+DeviceSources FakePlatform::device_sources() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return device_sources_;
+}
+
+Status FakePlatform::install_package(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::lock_guard<std::mutex> lock(mu_);
+  installed_.emplace_back(file, std::move(bytes));
+  return install_answer_;
+}
+
+void FakePlatform::restart_after_quit() {
+  std::lock_guard<std::mutex> lock(mu_);
+  restart_ = true;
 }
 
 }  // namespace tulima::testing

@@ -39,6 +39,15 @@ using DialogAnswer = Result<std::optional<std::filesystem::path>>;
 
 // The fake clock's start: 2026-01-01 00:00:00 UTC (the contract's examples assume it).
 inline constexpr std::int64_t kFakeNow = 1767225600000;
+// What the fake network answers for one address.
+struct FakeHttp {
+  long status = 200;
+  std::string body;
+  bool declare_length = true;  // send Content-Length (the body's size, or `declared`)
+  std::optional<std::uint64_t> declared;
+  bool no_connection = false;  // nothing comes back
+  bool breaks = false;         // the connection breaks while the body is read
+};
 
 class FakePlatform : public Platform {
  public:
@@ -58,6 +67,11 @@ class FakePlatform : public Platform {
   void set_autostart_entry(std::optional<std::filesystem::path> p);  // and the program's path below
   void set_program_path(std::optional<std::filesystem::path> p);
   void answer_print(Result<bool> r);  // what print_page answers from now on (default printed)
+  // The network: an address not served answers "no connection".
+  void serve(const std::string& url, FakeHttp answer);
+  void set_device_sources(DeviceSources s);
+  // What install_package answers from now on (default: installed).
+  void answer_install(Status st);
   // The page of `label` takes its close request in (heard = it listens), as the backend reports.
   void answer_close(const std::string& label, bool heard);
   // Runs every timer set so far (the time they wait has passed); returns how many ran.
@@ -82,6 +96,10 @@ class FakePlatform : public Platform {
   std::vector<std::string> unresponsive_open() const;  // labels with the question on screen
   std::vector<std::string> opened_urls() const;
   std::vector<std::string> prints() const;  // "label:width x height" per print_page
+  std::vector<HttpRequest> http_requests() const;
+  // Each package handed to the installer, with its bytes as they were at that moment.
+  std::vector<std::pair<std::filesystem::path, std::string>> installed_packages() const;
+  bool restart_asked() const;
   bool loop_ended() const;
   std::vector<std::pair<std::string, std::string>> notifications() const;  // (title, body) shown
   std::optional<std::vector<TrayItem>> tray_items() const;  // the menu as labelled now; nullopt = no tray
@@ -128,6 +146,10 @@ class FakePlatform : public Platform {
   std::optional<std::filesystem::path> autostart_entry() override;
   std::optional<std::filesystem::path> program_path() override;
   Result<bool> print_page(const std::string& label, double width_mm, double height_mm) override;
+  Result<HttpReply> http_get(const HttpRequest& req) override;
+  DeviceSources device_sources() override;
+  Status install_package(const std::filesystem::path& file) override;
+  void restart_after_quit() override;
 
  private:
   void record(std::string call);
@@ -155,6 +177,12 @@ class FakePlatform : public Platform {
   std::int64_t now_ = kFakeNow;
   Result<bool> print_answer_ = true;
   std::vector<std::string> prints_;
+  std::map<std::string, FakeHttp> served_;
+  std::vector<HttpRequest> http_requests_;
+  DeviceSources device_sources_;
+  Status install_answer_;
+  std::vector<std::pair<std::filesystem::path, std::string>> installed_;
+  bool restart_ = false;
   bool loop_ended_ = false;
   bool hold_loop_ = false;
   std::vector<std::function<void()>> loop_work_;

@@ -92,7 +92,8 @@ async function http(method, url, body) {
 }
 
 export class Session {
-  static async start(user, args = []) {
+  // `binary`: another build of the program (the update tests' own, with test keys).
+  static async start(user, args = [], binary = BINARY) {
     await xvfb();
     user.env.DISPLAY = display;
     const port = await freePort();
@@ -115,7 +116,7 @@ export class Session {
       await sleep(100);
     }
     const caps = { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {
-      binary: BINARY, args: ['--automation', ...args] } } } };
+      binary, args: ['--automation', ...args] } } } };
     const { sessionId } = await http('POST', base + '/session', caps);
     return new Session(base + '/session/' + sessionId, driver, log);
   }
