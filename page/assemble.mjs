@@ -10,11 +10,12 @@ import { fileURLToPath } from 'node:url';
 export const PAGE_DIR = path.dirname(fileURLToPath(import.meta.url));
 export const PAGE_VERSION = JSON.parse(await readFile(path.join(PAGE_DIR, 'package.json'), 'utf8')).version;
 
-/** Scripts that run in Workers, each bundled on its own and handed to the page as the text of a
- *  constant: a Worker is started from a blob of it, so a slow or hostile file can be stopped. */
+/** Scripts that run in Workers, each bundled on its own and carried in the page as the text of an inert
+ *  element (src/core/libs.ts `workerScript`): a Worker is started from a blob of it, so a slow or hostile
+ *  file can be stopped, and the page's own script never parses it. */
 export const WORKERS = {
-  __TULIMA_DOC_WORKER__: path.join(PAGE_DIR, 'src', 'doc', 'io', 'doc-worker.ts'),
-  __TULIMA_SHEET_WORKER__: path.join(PAGE_DIR, 'src', 'sheet', 'io', 'worker.ts'),
+  doc: path.join(PAGE_DIR, 'src', 'doc', 'io', 'doc-worker.ts'),
+  sheet: path.join(PAGE_DIR, 'src', 'sheet', 'io', 'worker.ts'),
 };
 
 async function bundleWorker(entry, minify) {
@@ -59,10 +60,10 @@ export const scriptHash = (js) => `'sha256-${createHash('sha256').update(js).dig
  */
 export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts'), minify = false, dev = false,
   version = PAGE_VERSION, head = '', target = ['chrome110', 'safari16'], workers = true } = {}) {
-  const workerDefs = {};
-  if (workers) {
-    for (const [name, file] of Object.entries(WORKERS)) workerDefs[name] = JSON.stringify(await bundleWorker(file, minify));
-  }
+  const workerTags = workers
+    ? (await Promise.all(Object.entries(WORKERS).map(async ([name, file]) =>
+      `<script type="text/x-tulima-worker" id="worker-${name}">${closeTag(await bundleWorker(file, minify))}</script>`))).join('\n')
+    : '';
   const source = typeof entry === 'string'
     ? { entryPoints: [entry] }
     : { stdin: { contents: entry.contents, resolveDir: PAGE_DIR, loader: 'ts', sourcefile: entry.name ?? 'page.ts' } };
@@ -77,7 +78,7 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
     legalComments: 'none',
     charset: 'utf8',
     outdir: path.join(PAGE_DIR, 'dist'),
-    define: { __TULIMA_VERSION__: JSON.stringify(version), 'process.env.NODE_ENV': '"production"', ...workerDefs },
+    define: { __TULIMA_VERSION__: JSON.stringify(version), 'process.env.NODE_ENV': '"production"' },
     // Loaded on first use from their own elements; the import left in the script is never reached there.
     external: LIBS,
     loader: { '.css': 'css' },
@@ -102,6 +103,7 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
     .replace('%SCRIPT_HASH%', hash)
     .replace('</head>', () => (head ? head + '\n' : '') + '</head>')
     .replace('<!--STYLE-->', () => `<style>${css}</style>`)
-    .replace('<!--SCRIPT-->', () => `<script>${js}</script>\n${libTags}`);
+    // The inert elements come first: the parser only skims their text, and any code may find them.
+    .replace('<!--SCRIPT-->', () => `${workerTags}\n${libTags}\n<script>${js}</script>`);
   return { html, hash };
 }

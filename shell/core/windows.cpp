@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/args.hpp"
+#include "core/bundles.hpp"
 #include "core/encoding.hpp"
 
 namespace tulima {
@@ -22,6 +23,10 @@ WindowSpec editor_window_spec(const std::string& label, bool visible) {
   return spec;
 }
 
+std::string start_page(ShellContext& ctx) {
+  return ctx.bundles && ctx.bundles->info().can_rollback ? "boot.html" : "index.html";
+}
+
 std::pair<double, double> cascade_position(std::pair<int, int> outer, double scale, std::uint32_t n) {
   const double offset = 32.0 * (n % 6) + 32.0;
   return {outer.first / scale + offset, outer.second / scale + offset};
@@ -34,6 +39,7 @@ Result<std::string> open_editor_window(ShellContext& ctx, const std::vector<fs::
   if (!files.empty()) ctx.registry.with([&](WindowRegistryData& d) { d.pending_files[label] = files; });
 
   WindowSpec spec = editor_window_spec(label);
+  spec.page = start_page(ctx);
   Platform& p = ctx.platform;
   const auto labels = p.window_labels();
   const auto found = std::find_if(labels.begin(), labels.end(),
@@ -119,7 +125,9 @@ Status start_windows(ShellContext& ctx, const std::vector<std::string>& argv, co
   const bool hidden = has_hidden_flag(argv);
   const auto files = file_arguments(argv, cwd);
   if (!files.empty()) ctx.registry.with([&](WindowRegistryData& d) { d.pending_files["main"] = {files.front()}; });
-  if (Status s = ctx.platform.create_window(editor_window_spec("main", !hidden)); !s) return s;
+  WindowSpec spec = editor_window_spec("main", !hidden);
+  spec.page = start_page(ctx);
+  if (Status s = ctx.platform.create_window(spec); !s) return s;
   for (std::size_t i = 1; i < files.size(); ++i) (void)open_editor_window(ctx, {files[i]});
   return {};
 }

@@ -20,6 +20,10 @@ bool is_editor_label(std::string_view label);
 // The build configuration of an editor window ("main" uses visible = !hidden).
 WindowSpec editor_window_spec(const std::string& label, bool visible = true);
 
+// The page an editor window starts on: the boot page while a content bundle is active (it asks
+// which one to run), else the built-in page itself, which spares the window a navigation.
+std::string start_page(ShellContext& ctx);
+
 // Where a new window goes, given the counter value after its increment (n) and an editor
 // window's outer position in physical pixels with its scale factor.
 std::pair<double, double> cascade_position(std::pair<int, int> outer, double scale, std::uint32_t n);

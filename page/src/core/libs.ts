@@ -1,7 +1,7 @@
-// Libraries a file format needs only when such a file is read or written. The built page carries each one
-// as the text of an inert script element and runs it on first use, so start-up neither parses nor runs them;
-// the element's text is allowed by its hash in the page's content policy. Without the element (unit tests,
-// a page built without them) the module system loads the library.
+// Code the built page carries without running it at start-up: libraries a file format needs only when such
+// a file is read or written, and the scripts of the readers' workers. Each is the text of an inert script
+// element ahead of the page's script; a library runs on first use (its text is allowed by its hash in the
+// page's content policy). Without the element (unit tests) the module system loads the library.
 
 // mammoth is a CommonJS module: loaded as a module, its exports object arrives as `default`.
 type Mammoth = typeof import('mammoth');
@@ -37,8 +37,6 @@ export function lib<K extends LibName>(name: K): Promise<Libs[K]> {
 
 async function load<K extends LibName>(name: K): Promise<Libs[K]> {
   if (typeof document === 'undefined') return IMPORTS[name]();
-  // The elements follow the page's script: asked for during start-up, wait until they are parsed.
-  if (document.readyState === 'loading') await new Promise((r) => document.addEventListener('DOMContentLoaded', r, { once: true }));
   const el = document.getElementById(libElementId(name));
   if (!el) return IMPORTS[name]();
   const g = globalThis as unknown as Record<string, Record<string, unknown> | undefined>;
@@ -51,4 +49,9 @@ async function load<K extends LibName>(name: K): Promise<Libs[K]> {
   const m = g[SLOT]?.[name];
   if (!m) throw new Error('pustaka ' + name + ' tidak termuat');
   return m as unknown as Libs[K];
+}
+
+/** The text of a worker's script the built page carries (`worker-<name>`), or null without it (unit tests). */
+export function workerScript(name: string): string | null {
+  return typeof document === 'undefined' ? null : document.getElementById('worker-' + name)?.textContent ?? null;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "core/bundles.hpp"
 #include "shell_fixture.hpp"
 
 namespace tulima {
@@ -74,7 +75,7 @@ TEST_F(Windows, ConcurrentOpeningsNeverShareALabel) {
 TEST_F(Windows, NewWindowsUseTheEditorConfiguration) {
   open({"/x/a.docx"});
   const auto w = platform.window("w1").value();
-  EXPECT_EQ(w.spec.page, "boot.html");
+  EXPECT_EQ(w.spec.page, "index.html") << "no content bundle: the built-in page at once";
   EXPECT_EQ(w.spec.title, "Tulima");
   EXPECT_EQ(std::make_pair(w.spec.width, w.spec.height), std::make_pair(1280, 820));
   EXPECT_EQ(std::make_pair(w.spec.min_width, w.spec.min_height), std::make_pair(360, 480));
@@ -82,6 +83,17 @@ TEST_F(Windows, NewWindowsUseTheEditorConfiguration) {
   EXPECT_EQ(pending()["w1"], std::vector<fs::path>{"/x/a.docx"});
   open();
   EXPECT_EQ(pending().count("w2"), 0u) << "no files, no entry";
+}
+
+// The boot page is needed only to choose among content bundles.
+TEST_F(Windows, AWindowStartsOnTheBootPageOnlyWhileABundleIsActive) {
+  ctx.bundles = std::make_shared<BundleStore>(ctx.data_folder / "bundles", "2.6.0");
+  const auto page = [&] { return platform.window(open()).value().spec.page; };
+  EXPECT_EQ(page(), "index.html");
+  ASSERT_TRUE(ctx.bundles->install("2.6.5", "<!DOCTYPE html><p>b</p>").ok());
+  EXPECT_EQ(page(), "boot.html");
+  ASSERT_TRUE(ctx.bundles->rollback().ok());
+  EXPECT_EQ(page(), "index.html");
 }
 
 TEST_F(Windows, CascadeOffsetsCycleWithTheCounter) {

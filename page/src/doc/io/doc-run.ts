@@ -1,5 +1,6 @@
 // The Word 97–2003 reader on the page's side: the parse runs in a worker that is stopped when a file takes
 // too long, then the web view redraws the bitmaps and draws the watermarks the parse left to it.
+import { workerScript } from '../../core/libs';
 import type { Deco } from '../paper';
 import type { ReadResult } from './docx-read';
 import { parseDoc, DocError, type DocParsed } from './doc/parse';
@@ -8,8 +9,6 @@ import { imgTag } from './doc/story';
 import { renderWatermark } from './watermark';
 import { roundDeco } from './docx-deco';
 
-/** The worker's script, bundled into the page by the build (absent in tests and in builds without it). */
-declare const __TULIMA_DOC_WORKER__: string | undefined;
 
 /** How long a file may take before its worker is stopped. */
 export const DOC_TIMEOUT_MS = 20_000;
@@ -30,8 +29,13 @@ export function useDocWorker(spawn: (() => DocWorker) | null | undefined): void 
 
 let workerURL: string | null = null;
 function defaultSpawn(): DocWorker | null {
-  if (typeof __TULIMA_DOC_WORKER__ === 'undefined' || typeof Worker === 'undefined') return null;
-  workerURL ??= URL.createObjectURL(new Blob([__TULIMA_DOC_WORKER__], { type: 'text/javascript' }));
+  if (typeof Worker === 'undefined') return null;
+  if (!workerURL) {
+    // The worker's script, carried by the built page (absent in tests).
+    const src = workerScript('doc');
+    if (src === null) return null;
+    workerURL = URL.createObjectURL(new Blob([src], { type: 'text/javascript' }));
+  }
   return new Worker(workerURL) as unknown as DocWorker;
 }
 

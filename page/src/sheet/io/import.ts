@@ -1,6 +1,7 @@
 // The import entry point of the sheet tool: a file's name and bytes into a workbook. The file is read in a worker
 // that is stopped when it takes too long; the workbook is built on the page from what the worker sends. Throws on a
 // file that is not a readable workbook; the open flow then reports "Berkas tidak bisa dibuka: " with the name.
+import { workerScript } from '../../core/libs';
 import type { Workbook } from '../engine/model';
 import { Assembler } from './assemble';
 import { ReadError } from './book';
@@ -8,8 +9,6 @@ import { PROGRESS_AFTER_MS, READ_TIMEOUT_MS } from './limits';
 import type { Reply, Request } from './proto';
 import { routeOf, titleOf } from './read';
 
-/** The worker's script, bundled into the page by the build (absent in tests and in builds without it). */
-declare const __TULIMA_SHEET_WORKER__: string | undefined;
 
 export interface ImportOpts {
   /** Called with the share read (0 to 1) once a read has taken longer than half a second, then as it goes on. */
@@ -46,8 +45,13 @@ export function useSheetWorker(spawn: (() => SheetWorker) | undefined): void { s
 
 let workerURL: string | null = null;
 function defaultSpawn(): SheetWorker | null {
-  if (typeof __TULIMA_SHEET_WORKER__ === 'undefined' || typeof Worker === 'undefined') return null;
-  workerURL ??= URL.createObjectURL(new Blob([__TULIMA_SHEET_WORKER__], { type: 'text/javascript' }));
+  if (typeof Worker === 'undefined') return null;
+  if (!workerURL) {
+    // The worker's script, carried by the built page (absent in tests).
+    const src = workerScript('sheet');
+    if (src === null) return null;
+    workerURL = URL.createObjectURL(new Blob([src], { type: 'text/javascript' }));
+  }
   return new Worker(workerURL) as unknown as SheetWorker;
 }
 
