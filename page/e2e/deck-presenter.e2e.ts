@@ -114,6 +114,30 @@ describe('presenter window', () => {
     }
   });
 
+  it('V in the presenter window takes it away; the audience screen never shows the notes', async () => {
+    const { main, open, close } = await pair(2);
+    try {
+      await present(main);
+      await main.waitForSelector('.dshow:not(.presenter)');
+      const pres = await open('presenter-main');
+      await pres.waitForSelector('.dshow.presenter .dsh-view .dslide');
+      await pres.keyboard.press('v');
+      await main.waitForFunction(() => (window as unknown as { __calls: Calls }).__calls.some((c) => c[0] === 'presenter_close'));
+      expect(await main.locator('.dsh-panel').isVisible()).toBe(false);
+      expect(await main.locator('.dshow').count()).toBe(1);
+      // Nothing more is sent to the closed window; the show's own keys still step.
+      const posts = await calls(main, 'presenter_post');
+      await main.keyboard.press('ArrowRight');
+      expect(await main.locator('.dsh-count').textContent()).toBe('3 / 3');
+      expect(await calls(main, 'presenter_post')).toBe(posts);
+      await main.keyboard.press('Escape');
+      await main.waitForSelector('.dshow', { state: 'detached' });
+      expect(await calls(main, 'presenter_close')).toBe(1);
+    } finally {
+      await close();
+    }
+  });
+
   it('with one monitor the presenter view stays in the show window', async () => {
     const { main, close } = await pair(1);
     try {

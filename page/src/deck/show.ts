@@ -63,13 +63,14 @@ export function startShow(from: number, presenter: boolean): void {
   } catch { /* refused */ }
   draw(0);
   tick();
+  if (SHELL) SHOW.unlisten = listen('presenter', onRemote);
   if (presenter && SHELL) void openRemote(SHOW);
 }
 
 /** In the shell with a second monitor the presenter view moves to a window of its own there; the show
  *  keeps its same-window view until that window is open, and for good when there is none. */
 async function openRemote(s: Show): Promise<void> {
-  s.unlisten = listen('presenter', onRemote);
+  s.hello = false;
   let label: string | null = null;
   try { label = await inv<string | null>('presenter_open'); } catch (e) { console.error(e); }
   if (SHOW !== s) { if (label) void inv('presenter_close').catch(() => {}); return; }
@@ -103,7 +104,7 @@ function onRemote(payload: unknown): void {
   if (!s || !m) return;
   if (m.k === 'hello') { s.hello = true; sendDeck(); }
   else if (m.k === 'key') press(m.key);
-  else if (m.k === 'gone') { s.remote = null; s.presenter = true; layout(); }
+  else if (m.k === 'gone' && s.remote) { s.remote = null; s.presenter = true; layout(); }
 }
 
 /** Ends the show: the editor shows the last slide shown. */
@@ -308,10 +309,23 @@ function press(k: string): void {
     case 'end': jump(s.d.slides.length - 1, true); return;
     case 'b': case '.': setPause('b'); return;
     case 'w': case ',': setPause('w'); return;
-    case 'v': s.presenter = !s.presenter; layout(); return;
+    case 'v': togglePresenter(s); return;
     case 'd': setPen(!s.pen); return;
     case 'e': wipeInk(); return;
   }
+}
+
+/** V: the presenter view off, or on (in a presenter window when the shell has another monitor). The
+ *  show's own screen never turns to the presenter view while a presenter window is open. */
+function togglePresenter(s: Show): void {
+  if (s.remote) {
+    s.remote = null;
+    void inv('presenter_close').catch((e) => console.error(e));
+    return;
+  }
+  s.presenter = !s.presenter;
+  layout();
+  if (s.presenter && SHELL) void openRemote(s);
 }
 
 function onDown(e: PointerEvent): void {
