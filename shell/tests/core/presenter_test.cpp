@@ -133,12 +133,15 @@ TEST_F(Presenter, ClosingEitherSideEndsThePair) {
   EXPECT_TRUE(call("presenter_close").ok());
   EXPECT_TRUE(platform.has_window("main"));
 
-  // The user closes the presenter window: the show's page hears it is gone.
+  // However it goes, the show's page hears it is gone (after its own close it ignores that).
+  ASSERT_EQ(presenter_events().size(), 1u);
   ASSERT_TRUE(call("presenter_open").ok());
   platform.close_window("presenter-main");
-  ASSERT_EQ(presenter_events().size(), 1u);
-  EXPECT_EQ(presenter_events()[0].label, "main");
-  EXPECT_EQ(presenter_events()[0].payload, R"({"k":"gone"})");
+  ASSERT_EQ(presenter_events().size(), 2u);
+  for (const auto& e : presenter_events()) {
+    EXPECT_EQ(e.label, "main");
+    EXPECT_EQ(e.payload, R"({"k":"gone"})");
+  }
 
   // The show's window goes: its presenter window goes with it, the other windows stay.
   testing::FakeWindow w;
