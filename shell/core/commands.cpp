@@ -15,6 +15,7 @@ CommandTable make_command_table() {
   register_alarm_commands(t);
   register_tray_commands(t);
   register_autostart_commands(t);
+  register_presenter_commands(t);
   return t;
 }
 

@@ -5,6 +5,7 @@
 #include "core/args.hpp"
 #include "core/bundles.hpp"
 #include "core/encoding.hpp"
+#include "core/presenter.hpp"
 
 namespace tulima {
 
@@ -138,6 +139,7 @@ void on_window_destroyed(ShellContext& ctx, const std::string& label) {
     d.pending_files.erase(label);
     d.read_grants.erase(label);
   });
+  on_presenter_destroyed(ctx, label);
 }
 
 }  // namespace tulima

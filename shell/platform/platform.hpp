@@ -46,6 +46,7 @@ struct WindowSpec {
   std::optional<std::pair<double, double>> position;  // logical pixels; none = the system places it
   bool frameless = false;      // no system title bar or border (sticky notes draw their own)
   bool always_on_top = false;
+  bool maximized = false;      // fills the work area of the monitor holding `position`
 };
 
 // A monitor's area in logical pixels.

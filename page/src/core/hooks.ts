@@ -26,6 +26,8 @@ export interface PageHooks {
   flushNotes(): Promise<void>;
   /** The sticky-note page of a sticky window. */
   startSticky(): void;
+  /** The presenter view of a slideshow shown in another window (a presenter window). */
+  startPresenter(): void;
   /** Update handling of an editor window (shell mode), once its start-up has run. */
   startUpdates(): void;
   /** Something owns the whole window for the audience (the slideshow): nothing may pop up. */
@@ -79,6 +81,7 @@ export const UI: PageHooks = {
   startNotes: () => {},
   flushNotes: () => Promise.resolve(),
   startSticky: () => {},
+  startPresenter: () => {},
   startUpdates: () => {},
   presenting: () => false,
   openFiles: null,

@@ -74,6 +74,11 @@ export function isStickyLabel(label: string): boolean {
   return /^sticky-[A-Za-z0-9_-]{1,40}$/.test(label);
 }
 
+/** A presenter window (a slideshow's second window, on another monitor) runs only the presenter view. */
+export function isPresenterLabel(label: string): boolean {
+  return /^presenter-(main|w[0-9]+)$/.test(label);
+}
+
 /** Tests swap the bridge; the page itself never calls this. */
 export function setShell(b: Bridge | null): void {
   SHELL = b;

@@ -1,7 +1,7 @@
 // Start-up of an editor window: run mode, the work list (backed up and migrated when older),
 // the home screen, the ready flag, then the shell-only steps.
 import { APPS, RECENT, S, TOUCH, blockPersist, setRecent } from './state';
-import { LABEL, MOBILE, MULTI, SHELL, inv, isStickyLabel, setFeatures } from './inv';
+import { LABEL, MOBILE, MULTI, SHELL, inv, isPresenterLabel, isStickyLabel, setFeatures } from './inv';
 import { Store } from './store';
 import { UI } from './hooks';
 import { TOOLS } from './tools';
@@ -101,6 +101,10 @@ async function takeList(loaded: { state: unknown; from: number; text: string }):
 export async function start(): Promise<void> {
   if (SHELL && isStickyLabel(LABEL)) {
     UI.startSticky();
+    return;
+  }
+  if (SHELL && isPresenterLabel(LABEL)) {
+    UI.startPresenter();
     return;
   }
   for (const a of APPS) (S as Record<string, unknown>)[a] = blankOf(a);

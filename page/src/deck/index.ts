@@ -14,6 +14,7 @@ import { DECK_FORMATS, DECK_OPENER } from './io';
 import type { Deck } from './model';
 import { addChartSlide } from './commands';
 import { registerDeckPrint } from './print';
+import { startPresenterWindow } from './presenterwin';
 
 export { DECK_RULES } from './rules';
 export { blankDeck, isBlankDeck, deckTitle, deckText, THEMES, LAYOUTS, SW, SH, type Deck, type El, type DSlide } from './model';
@@ -31,7 +32,7 @@ export function registerDeck(): void {
   registered = true;
   addRows(ROWS);
   // No update offer pops up over a running slideshow.
-  provide({ presenting: () => DK.showing });
+  provide({ presenting: () => DK.showing, startPresenter: startPresenterWindow });
   registerTool({
     app: 'deck',
     ...DECK_DATA,

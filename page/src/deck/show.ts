@@ -1,20 +1,26 @@
 // The slideshow: the deck full screen, slide by slide, animations revealed one press at a time,
-// transitions, the presenter view in the same window, pause screens, the pen, jumps by number.
+// transitions, the presenter view (in the shell on a second monitor when there is one, else in the
+// same window), pause screens, the pen, jumps by number.
 // While it runs it owns the keys; it reads the deck and never changes it (but for the editor's
 // current slide when it ends).
 import { h, toast } from '../core/ui';
+import { SHELL, inv, listen } from '../core/inv';
 import { S } from '../core/state';
 import { DK, deck, renderStage, renderThumbs } from './editor';
 import { SW, SH, type AnimKey, type Deck } from './model';
+import { decodeMsg, encodeMsg, keyName, elapsed, type LinkMsg } from './presenterlink';
+import { placePresenter, presenterParts, type PresenterParts } from './presenterview';
 import { animSeq } from './anim';
-import { drawSlide, renderSlide } from './render';
-import { animCount, jumpTo, nextShown, startAt, stepShow } from './showlogic';
+import { drawSlide } from './render';
+import { animCount, jumpTo, startAt, stepShow } from './showlogic';
 import { endTxEdit } from './textedit';
 
 interface Show {
   d: Deck; i: number; step: number; digits: string; t0: number; presenter: boolean; pen: boolean; pause: '' | 'b' | 'w';
-  root: HTMLElement; view: HTMLElement; count: HTMLElement; exit: HTMLElement; label: HTMLElement; panel: HTMLElement;
-  time: HTMLElement; next: HTMLElement; notes: HTMLElement; cover: HTMLElement; ink: HTMLCanvasElement;
+  root: HTMLElement; view: HTMLElement; count: HTMLElement; exit: HTMLElement; parts: PresenterParts;
+  cover: HTMLElement; ink: HTMLCanvasElement;
+  /** The presenter window on another monitor (shell), once it is open; null = none. */
+  remote: string | null; hello: boolean; unlisten: () => void;
   clock: ReturnType<typeof setInterval>; press: { x: number; y: number; target: EventTarget | null } | null;
   drawing: boolean; last: [number, number] | null;
 }
@@ -32,19 +38,15 @@ export function startShow(from: number, presenter: boolean): void {
   if (i < 0) { toast('Semua slide disembunyikan'); return; }
   const count = h('div', { class: 'dsh-count notr' });
   const exit = h('button', { type: 'button', class: 'dsh-exit' }, 'Esc · Keluar');
-  const label = h('div', { class: 'dsh-label' });
-  const time = h('div', { class: 'dsh-time notr' });
-  const next = h('div', { class: 'dsh-next' });
-  const notes = h('div', { class: 'dsh-notes' });
-  const panel = h('div', { class: 'dsh-panel' }, time, next, notes);
-  const view = h('div', { class: 'dsh-view notr' });
+  const parts = presenterParts();
+  const { view, label, panel } = parts;
   const cover = h('div', { class: 'dsh-cover', hidden: true });
   const ink = h('canvas', { class: 'dsh-ink' }) as HTMLCanvasElement;
   const root = h('div', { class: 'dshow', tabindex: '-1', role: 'dialog', 'aria-label': 'Tayangan' }, view, label, panel, count, exit, cover, ink);
   document.body.append(root);
   SHOW = {
-    d, i, step: 0, digits: '', t0: Date.now(), presenter, pen: false, pause: '', root, view, count, exit, label, panel, time, next, notes, cover, ink,
-    clock: setInterval(tick, 1000), press: null, drawing: false, last: null,
+    d, i, step: 0, digits: '', t0: Date.now(), presenter, pen: false, pause: '', root, view, count, exit, parts, cover, ink,
+    clock: setInterval(tick, 1000), press: null, drawing: false, last: null, remote: null, hello: false, unlisten: () => {},
   };
   DK.showing = true;
   window.addEventListener('keydown', onKey, true);
@@ -61,6 +63,48 @@ export function startShow(from: number, presenter: boolean): void {
   } catch { /* refused */ }
   draw(0);
   tick();
+  if (SHELL) SHOW.unlisten = listen('presenter', onRemote);
+  if (presenter && SHELL) void openRemote(SHOW);
+}
+
+/** In the shell with a second monitor the presenter view moves to a window of its own there; the show
+ *  keeps its same-window view until that window is open, and for good when there is none. */
+async function openRemote(s: Show): Promise<void> {
+  s.hello = false;
+  let label: string | null = null;
+  try { label = await inv<string | null>('presenter_open'); } catch (e) { console.error(e); }
+  if (SHOW !== s) { if (label) void inv('presenter_close').catch(() => {}); return; }
+  if (!label) return;
+  s.remote = label;
+  s.presenter = false;
+  layout();
+  sendDeck();
+  s.root.focus({ preventScroll: true });
+}
+
+/** The presenter window gets the deck once its page has asked and the shell has named the window. */
+function sendDeck(): void {
+  const s = SHOW;
+  if (s?.remote && s.hello) post({ k: 'deck', deck: s.d, i: s.i, step: s.step, t0: s.t0 });
+}
+
+function post(m: LinkMsg): void {
+  if (SHOW?.remote) inv('presenter_post', { text: encodeMsg(m) }).catch((e) => console.error(e));
+}
+
+/** Tells the presenter window where the show is. */
+function sync(): void {
+  const s = SHOW;
+  if (s?.remote) post({ k: 'pos', i: s.i, step: s.step });
+}
+
+function onRemote(payload: unknown): void {
+  const s = SHOW;
+  const m = decodeMsg(payload);
+  if (!s || !m) return;
+  if (m.k === 'hello') { s.hello = true; sendDeck(); }
+  else if (m.k === 'key') press(m.key);
+  else if (m.k === 'gone' && s.remote) { s.remote = null; s.presenter = true; layout(); }
 }
 
 /** Ends the show: the editor shows the last slide shown. */
@@ -70,6 +114,8 @@ export function stopShow(): void {
   SHOW = null;
   DK.showing = false;
   clearInterval(s.clock);
+  s.unlisten();
+  if (s.remote) void inv('presenter_close').catch((e) => console.error(e));
   window.removeEventListener('keydown', onKey, true);
   window.removeEventListener('resize', layout);
   document.removeEventListener('fullscreenchange', onFullscreen);
@@ -101,12 +147,10 @@ function lockEscape(): void {
   try { kb?.lock?.(['Escape'])?.catch(() => {}); } catch { /* not offered */ }
 }
 
-const pad2 = (n: number) => String(n).padStart(2, '0');
 function tick(): void {
   const s = SHOW;
   if (!s) return;
-  const t = Math.floor((Date.now() - s.t0) / 1000);
-  s.time.textContent = `${Math.floor(t / 60)}:${pad2(t % 60)}`;
+  s.parts.time.textContent = elapsed(s.t0, Date.now());
 }
 
 /** The animated elements of slide `i` still to come at `step`. */
@@ -139,6 +183,7 @@ function draw(dir: 1 | -1 | 0): void {
     a.addEventListener('finish', done);
     a.addEventListener('cancel', done);
   } else olds.forEach((o) => o.remove());
+  sync();
 }
 
 /** Places the slide, the counter and the presenter panel for the window's size. */
@@ -148,25 +193,13 @@ function layout(): void {
   const W = window.innerWidth, H = window.innerHeight;
   const n = s.i + 1, total = s.d.slides.length;
   s.root.classList.toggle('presenter', s.presenter);
-  let k: number, x: number, y: number;
+  let k: number;
   if (s.presenter) {
-    k = Math.max(0.05, Math.min((W * 0.62) / SW, (H - 80) / SH));
-    x = 20; y = 56;
-    s.label.replaceChildren(h('span', null, 'Slide'), ` ${n} `, h('span', null, 'dari'), ` ${total}`);
-    const L = 20 + SW * k + 20;
-    Object.assign(s.panel.style, { left: L + 'px', top: '56px', width: Math.max(0, W - L - 20) + 'px', height: Math.max(0, H - 76) + 'px' });
-    const j = nextShown(s.d, s.i, 1);
-    const pw = Math.max(40, W - L - 20);
-    if (j >= 0) renderSlide(s.d, j, s.next, pw, 'show');
-    else { s.next.style.width = pw + 'px'; s.next.style.height = ''; s.next.replaceChildren(h('div', { class: 'dsh-end' }, 'Akhir tayangan')); }
-    const text = s.d.slides[s.i].notes;
-    s.notes.classList.toggle('notr', !!text);
-    s.notes.replaceChildren(text ? text : h('span', null, '(Tidak ada catatan untuk slide ini)'));
+    k = placePresenter(s.parts, s.d, s.i, W, H);
   } else {
     k = Math.min(W / SW, H / SH);
-    x = (W - SW * k) / 2; y = (H - SH * k) / 2;
+    Object.assign(s.view.style, { left: (W - SW * k) / 2 + 'px', top: (H - SH * k) / 2 + 'px', width: SW * k + 'px', height: SH * k + 'px' });
   }
-  Object.assign(s.view.style, { left: x + 'px', top: y + 'px', width: SW * k + 'px', height: SH * k + 'px' });
   for (const l of s.view.querySelectorAll<HTMLElement>('.dsh-layer > .dslide')) l.style.transform = `scale(${k})`;
   s.count.textContent = `${n} / ${total}`;
   if (s.ink.width !== W || s.ink.height !== H) { s.ink.width = W; s.ink.height = H; }
@@ -186,7 +219,7 @@ function reveal(at: number): void {
   const s = SHOW!;
   s.step = at + 1;
   const e = seqNode(at);
-  if (!e?.node) return;
+  if (!e?.node) { sync(); return; }
   e.node.style.visibility = '';
   const base = e.rot ? e.rot.trim() : 'none';
   const frames: Partial<Record<AnimKey, [Keyframe[], number, string]>> = {
@@ -198,6 +231,7 @@ function reveal(at: number): void {
   };
   const f = frames[e.t];
   if (f) e.node.animate(f[0], { duration: f[1], easing: f[2] });
+  sync();
 }
 
 function unreveal(at: number): void {
@@ -205,6 +239,7 @@ function unreveal(at: number): void {
   s.step = at;
   const e = seqNode(at);
   if (e?.node) { e.node.getAnimations().forEach((a) => a.cancel()); e.node.style.visibility = 'hidden'; }
+  sync();
 }
 
 /** One press forward or back. */
@@ -251,12 +286,17 @@ const FORWARD = new Set(['arrowright', 'arrowdown', ' ', 'pagedown', 'enter', 'n
 const BACKWARD = new Set(['arrowleft', 'arrowup', 'pageup', 'backspace', 'p']);
 
 function onKey(e: KeyboardEvent): void {
-  const s = SHOW;
-  if (!s) return;
+  if (!SHOW) return;
   e.preventDefault();
   e.stopImmediatePropagation();
   if (e.isComposing) return;
-  const k = e.key.length === 1 ? e.key.toLowerCase() : e.key.toLowerCase();
+  press(keyName(e.key));
+}
+
+/** One key of the show, pressed here or in the presenter window. */
+function press(k: string): void {
+  const s = SHOW;
+  if (!s) return;
   if (/^[0-9]$/.test(k)) { s.digits += k; return; }
   const digits = s.digits;
   s.digits = '';
@@ -269,10 +309,23 @@ function onKey(e: KeyboardEvent): void {
     case 'end': jump(s.d.slides.length - 1, true); return;
     case 'b': case '.': setPause('b'); return;
     case 'w': case ',': setPause('w'); return;
-    case 'v': s.presenter = !s.presenter; layout(); return;
+    case 'v': togglePresenter(s); return;
     case 'd': setPen(!s.pen); return;
     case 'e': wipeInk(); return;
   }
+}
+
+/** V: the presenter view off, or on (in a presenter window when the shell has another monitor). The
+ *  show's own screen never turns to the presenter view while a presenter window is open. */
+function togglePresenter(s: Show): void {
+  if (s.remote) {
+    s.remote = null;
+    void inv('presenter_close').catch((e) => console.error(e));
+    return;
+  }
+  s.presenter = !s.presenter;
+  layout();
+  if (s.presenter && SHELL) void openRemote(s);
 }
 
 function onDown(e: PointerEvent): void {
@@ -311,7 +364,7 @@ function onUp(e: PointerEvent): void {
   if (!p) return;
   const t = e.target as Element;
   if (s.exit.contains(t)) { stopShow(); return; }
-  if (s.presenter && s.panel.contains(t)) return;
+  if (s.presenter && s.parts.panel.contains(t)) return;
   const dx = e.clientX - p.x;
   if (Math.abs(dx) > 50) { go(dx < 0 ? 1 : -1); return; }
   go(e.clientX >= window.innerWidth / 3 ? 1 : -1);

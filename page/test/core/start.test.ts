@@ -184,6 +184,16 @@ describe('start-up', () => {
     expect(S.doc).toBeNull();
   });
 
+  it('a presenter window runs only the presenter view', async () => {
+    const presenter = vi.fn();
+    provide({ startPresenter: presenter });
+    const fb = shell({}, 'presenter-w2');
+    await start();
+    expect(presenter).toHaveBeenCalled();
+    expect(fb.calls).toEqual([]);
+    expect(S.doc).toBeNull();
+  });
+
   it('schema 4: the dialog shows, and no write ever happens, edits and unload included', async () => {
     mem.m.set(KEY, V4);
     await start();

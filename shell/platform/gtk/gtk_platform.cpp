@@ -336,6 +336,7 @@ Status Impl::build_window(const WindowSpec& spec) {
   if (spec.position) gtk_window_move(w->window, int(spec.position->first), int(spec.position->second));
   if (spec.frameless) gtk_window_set_decorated(w->window, FALSE);
   if (spec.always_on_top) gtk_window_set_keep_above(w->window, TRUE);
+  if (spec.maximized) gtk_window_maximize(w->window);
   gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
   gtk_widget_show(GTK_WIDGET(w->view));
 

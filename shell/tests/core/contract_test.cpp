@@ -117,6 +117,12 @@ class Example : public testing::ShellFixture {
     } else if (kind == "tray") {
       platform.set_tray(true, v.get<bool>());
       start_tray(ctx);
+    } else if (kind == "monitors") {
+      std::vector<MonitorArea> ms;
+      for (const auto& m : v)
+        ms.push_back({m.at("left").get<int>(), m.at("top").get<int>(), m.at("width").get<int>(),
+                      m.at("height").get<int>(), m.at("primary").get<bool>()});
+      platform.set_monitors(std::move(ms));
     } else if (kind == "autostart") {
       platform.set_autostart_entry(path_of(v));
     } else if (kind == "print") {
@@ -193,7 +199,9 @@ TEST(Contract, EveryExampleGetsExactlyItsReply) {
       const Json ex = expand(raw_example, fx.folder().string());
       SCOPED_TRACE(name + " example " + std::to_string(n++) + ": " + ex.value("about", ""));
       const std::string label = ex.value("label", "main");
-      fx.platform.add_window(label);
+      testing::FakeWindow sender;
+      sender.outer = {100, 100};
+      fx.platform.add_window(label, sender);
       try {
         if (ex.contains("given"))
           for (const auto& [kind, v] : ex["given"].items()) fx.given(kind, v, label);

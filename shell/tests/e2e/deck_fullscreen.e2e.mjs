@@ -3,6 +3,7 @@
 // Xvfb here, the window itself keeps its size; the web view's full-screen state is what is checked.)
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { Session, freshUser, killAll } from './harness.mjs';
 
 const user = freshUser();
@@ -40,4 +41,20 @@ test('F5 shows the deck full screen and Escape leaves full screen', async () => 
   assert.equal(off.any, false, 'full screen is left');
   const cur = await s.eval(`return document.querySelector('#status-l').textContent`);
   assert.match(cur, /Slide 1 dari 1/, 'the editor is back');
+});
+
+// Xvfb shows one monitor: the shell opens no presenter window and the show keeps the presenter
+// view in its own window. (Two monitors cannot be had from Xvfb here: the pair is tested in the
+// browser and on the fake platform.)
+test('with one monitor the presenter view stays in the show window', async () => {
+  assert.deepEqual(await s.invoke('presenter_open'), { ok: true, v: null });
+  assert.deepEqual(await s.invoke('presenter_post', { text: '{"k":"end"}' }), { ok: true, v: false });
+  await s.eval(`[...document.querySelectorAll('.decktool .mbar .mb')].find((b) => /Tampilan/.test(b.textContent)).click()`);
+  await s.eval(`[...document.querySelectorAll('.menu .mi')].find((b) => /tampilan penyaji/.test(b.textContent)).click()`);
+  const on = await s.waitFor(`const p = document.querySelector('.dshow.presenter .dsh-notes'); return p && p.textContent`, 'the presenter view', 20000);
+  assert.equal(on, '(Tidak ada catatan untuk slide ini)');
+  await sleep(500);
+  assert.equal(await s.eval(`return document.querySelectorAll('.dshow.presenter').length`), 1, 'still in this window');
+  await press(ESCAPE);
+  await s.waitFor(`return !document.querySelector('.dshow')`, 'the show to end', 20000);
 });
