@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/command.hpp"
+#include "bench_support.hpp"
 #include "core/context.hpp"
 #include "core/executor.hpp"
 #include "core/notes_store.hpp"
@@ -23,22 +24,7 @@ using Json = nlohmann::json;
 constexpr int kNotes = 5000;
 constexpr std::size_t kPictureBytes = 10 * 1024;  // 5000 × 10 KB = 50 MB
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string tmpl = (fs::temp_directory_path() / "tulima-bench-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
-Folder& folder() {
-  static Folder f;
-  return f;
-}
+using bench::folder;
 
 // A note as the page stores it: a title, a short text, a check list and one picture.
 Json make_note(int i, std::uint32_t& seed) {
@@ -78,42 +64,7 @@ void write_plain(const fs::path& p, const std::string& bytes) {
   ::close(fd);
 }
 
-class NoPlatform : public tulima::Platform {
- public:
-  std::vector<std::string> window_labels() override { return {}; }
-  bool has_window(const std::string&) override { return false; }
-  tulima::Status create_window(const tulima::WindowSpec&) override { return tulima::Error{"-"}; }
-  std::optional<std::pair<int, int>> outer_position(const std::string&) override { return {}; }
-  std::optional<double> scale_factor(const std::string&) override { return {}; }
-  bool is_focused(const std::string&) override { return false; }
-  bool is_visible(const std::string&) override { return false; }
-  void unminimize(const std::string&) override {}
-  void show(const std::string&) override {}
-  void focus(const std::string&) override {}
-  void emit(const std::string&, const std::string&, const Json& payload) override { sent += payload.dump().size(); }
-  tulima::Result<std::optional<fs::path>> open_file_dialog(const tulima::OpenDialogSpec&) override { return std::optional<fs::path>{}; }
-  tulima::Result<std::optional<fs::path>> save_file_dialog(const tulima::SaveDialogSpec&) override { return std::optional<fs::path>{}; }
-  std::optional<fs::path> documents_folder() override { return {}; }
-  void set_title(const std::string&, const std::string&) override {}
-  void hide(const std::string&) override {}
-  void set_always_on_top(const std::string&, bool) override {}
-  void set_position(const std::string&, int, int) override {}
-  void set_size(const std::string&, int, int) override {}
-  void start_dragging(const std::string&) override {}
-  void start_resize_dragging(const std::string&, tulima::WindowEdge) override {}
-  void close_window(const std::string&) override {}
-  void ask_page_to_close(const std::string&) override {}
-  void ask_unresponsive(const std::string&, std::function<void(bool)>) override {}
-  void dismiss_unresponsive(const std::string&) override {}
-  void force_close(const std::string&) override {}
-  void set_event_handler(std::function<void(const tulima::WindowEvent&)>) override {}
-  void run_on_loop(std::function<void()> f) override { f(); }
-  void run_after(std::chrono::milliseconds, std::function<void()>) override {}
-  void end_loop() override {}
-  bool open_url(const std::string&) override { return false; }
-  std::size_t sent = 0;  // the broadcast is serialised, as a backend would
-  tulima::Result<bool> print_page(const std::string&, double, double) override { return false; }
-};
+using bench::NoPlatform;
 
 tulima::Response send(tulima::ShellContext& ctx, const tulima::CommandTable& table, tulima::Request req) {
   tulima::InlineExecutor pool;

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "bench_support.hpp"
 #include "core/context.hpp"
 #include "core/state_store.hpp"
 
@@ -21,23 +22,7 @@ using Json = nlohmann::json;
 constexpr int kItems = 40;
 constexpr std::size_t kItemBytes = 500 * 1024;  // 40 × 0.5 MB = 20 MB
 
-// Folder of the run, removed at exit.
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string tmpl = (fs::temp_directory_path() / "tulima-bench-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
-Folder& folder() {
-  static Folder f;
-  return f;
-}
+using bench::folder;
 
 Json work_item(int i, double at) {
   std::string html = "<p>";
@@ -56,41 +41,7 @@ const std::string& full_state() {
   return text;
 }
 
-class NoPlatform : public tulima::Platform {
- public:
-  std::vector<std::string> window_labels() override { return {}; }
-  bool has_window(const std::string&) override { return false; }
-  tulima::Status create_window(const tulima::WindowSpec&) override { return tulima::Error{"-"}; }
-  std::optional<std::pair<int, int>> outer_position(const std::string&) override { return {}; }
-  std::optional<double> scale_factor(const std::string&) override { return {}; }
-  bool is_focused(const std::string&) override { return false; }
-  bool is_visible(const std::string&) override { return false; }
-  void unminimize(const std::string&) override {}
-  void show(const std::string&) override {}
-  void focus(const std::string&) override {}
-  void emit(const std::string&, const std::string&, const Json&) override {}
-  tulima::Result<std::optional<fs::path>> open_file_dialog(const tulima::OpenDialogSpec&) override { return std::optional<fs::path>{}; }
-  tulima::Result<std::optional<fs::path>> save_file_dialog(const tulima::SaveDialogSpec&) override { return std::optional<fs::path>{}; }
-  std::optional<fs::path> documents_folder() override { return {}; }
-  void set_title(const std::string&, const std::string&) override {}
-  void hide(const std::string&) override {}
-  void set_always_on_top(const std::string&, bool) override {}
-  void set_position(const std::string&, int, int) override {}
-  void set_size(const std::string&, int, int) override {}
-  void start_dragging(const std::string&) override {}
-  void start_resize_dragging(const std::string&, tulima::WindowEdge) override {}
-  void close_window(const std::string&) override {}
-  void ask_page_to_close(const std::string&) override {}
-  void ask_unresponsive(const std::string&, std::function<void(bool)>) override {}
-  void dismiss_unresponsive(const std::string&) override {}
-  void force_close(const std::string&) override {}
-  void set_event_handler(std::function<void(const tulima::WindowEvent&)>) override {}
-  void run_on_loop(std::function<void()> f) override { f(); }
-  void run_after(std::chrono::milliseconds, std::function<void()>) override {}
-  void end_loop() override {}
-  bool open_url(const std::string&) override { return false; }
-  tulima::Result<bool> print_page(const std::string&, double, double) override { return false; }
-};
+using bench::NoPlatform;
 
 void BM_PlainWriteFsync(benchmark::State& state) {
   const std::string& bytes = full_state();

@@ -1,0 +1,68 @@
+// What the shell benchmarks share: a folder of the run removed at exit, and a platform with no
+// windows (the stores and commands under test never need one).
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace bench {
+
+struct Folder {
+  std::filesystem::path path;
+  Folder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tulima-bench-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+// The folder of the run, removed at exit.
+inline Folder& folder() {
+  static Folder f;
+  return f;
+}
+
+class NoPlatform : public tulima::Platform {
+ public:
+  std::vector<std::string> window_labels() override { return {}; }
+  bool has_window(const std::string&) override { return false; }
+  tulima::Status create_window(const tulima::WindowSpec&) override { return tulima::Error{"-"}; }
+  std::optional<std::pair<int, int>> outer_position(const std::string&) override { return {}; }
+  std::optional<double> scale_factor(const std::string&) override { return {}; }
+  bool is_focused(const std::string&) override { return false; }
+  bool is_visible(const std::string&) override { return false; }
+  void unminimize(const std::string&) override {}
+  void show(const std::string&) override {}
+  void focus(const std::string&) override {}
+  void emit(const std::string&, const std::string&, const nlohmann::json&) override {}
+  tulima::Result<std::optional<std::filesystem::path>> open_file_dialog(const tulima::OpenDialogSpec&) override { return std::optional<std::filesystem::path>{}; }
+  tulima::Result<std::optional<std::filesystem::path>> save_file_dialog(const tulima::SaveDialogSpec&) override { return std::optional<std::filesystem::path>{}; }
+  std::optional<std::filesystem::path> documents_folder() override { return {}; }
+  void set_title(const std::string&, const std::string&) override {}
+  void hide(const std::string&) override {}
+  void set_always_on_top(const std::string&, bool) override {}
+  void set_position(const std::string&, int, int) override {}
+  void set_size(const std::string&, int, int) override {}
+  void start_dragging(const std::string&) override {}
+  void start_resize_dragging(const std::string&, tulima::WindowEdge) override {}
+  void close_window(const std::string&) override {}
+  void ask_page_to_close(const std::string&) override {}
+  void ask_unresponsive(const std::string&, std::function<void(bool)>) override {}
+  void dismiss_unresponsive(const std::string&) override {}
+  void force_close(const std::string&) override {}
+  void set_event_handler(std::function<void(const tulima::WindowEvent&)>) override {}
+  void run_on_loop(std::function<void()> f) override { f(); }
+  void run_after(std::chrono::milliseconds, std::function<void()>) override {}
+  void end_loop() override {}
+  bool open_url(const std::string&) override { return false; }
+  tulima::Result<bool> print_page(const std::string&, double, double) override { return false; }
+};
+
+}  // namespace bench
