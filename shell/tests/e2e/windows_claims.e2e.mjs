@@ -29,8 +29,16 @@ async function find(css) {
   const ref = await s.cmd('POST', '/element', { using: 'css selector', value: css });
   return Object.values(ref)[0];
 }
+// The home list is drawn again when the notes arrive after start: a row found just before may be
+// replaced by the time it is clicked, so a stale one is found again.
 async function click(css) {
-  await s.cmd('POST', `/element/${await find(css)}/click`, {});
+  for (let i = 0; ; i++) {
+    try {
+      return await s.cmd('POST', `/element/${await find(css)}/click`, {});
+    } catch (e) {
+      if (i >= 3 || !/stale element/.test(String(e))) throw e;
+    }
+  }
 }
 
 // The window's page has started (work list loaded, several-windows mode known).
