@@ -226,6 +226,9 @@ export const ROWS: readonly (readonly [string, string, string])[] = [
   ['Tidak ditemukan', 'Not found', 'Tidak ditemui'],
   ['diganti', 'replaced', 'diganti'],
   ['sel diganti', 'cells replaced', 'sel diganti'],
+  ['Cari di', 'Search in', 'Cari dalam'],
+  ['Lembar ini', 'This sheet', 'Helaian ini'],
+  ['Semua lembar', 'All sheets', 'Semua helaian'],
   // page setup
   ['Ukuran kertas', 'Paper size', 'Saiz kertas'],
   ['Orientasi', 'Orientation', 'Orientasi'],
