@@ -120,6 +120,22 @@ describe('cells shifted within the selected rows or columns', () => {
   });
 });
 
+describe('the autofilter follows only a shift of its whole header', () => {
+  const AF = { r: 2, c1: 1, c2: 2, crit: { 1: ['a'] } };
+  test.each([
+    ['its columns shifted down', { axis: 'r', at: 1, n: 2, del: false, b1: 0, b2: 3 }, { ...AF, r: 4 }],
+    ['its header deleted with its columns shifting up', { axis: 'r', at: 2, n: 1, del: true, b1: 1, b2: 2 }, null],
+    ['one of its columns shifted down', { axis: 'r', at: 1, n: 1, del: false, b1: 2, b2: 2 }, AF],
+    ['its header row shifted right', { axis: 'c', at: 0, n: 1, del: false, b1: 2, b2: 2 }, AF],
+  ] as const)('%s', (_name, op, want) => {
+    const wb = fixture();
+    wb.sheets[0].merges = [];
+    wb.sheets[0].af = AF;
+    expect(mapCellShift(new Calc(wb), wb, 0, op)).toBe(true);
+    expect(wb.sheets[0].af).toEqual(want);
+  });
+});
+
 describe('refused shifts change nothing', () => {
   const cases: { name: string; setup: (wb: Workbook) => void; op: CellShift; want: 'edge' | 'merge' | null }[] = [
     { name: 'a merge reaching partly into the band below the insert', setup: (wb) => { wb.sheets[0].merges = [[7, 0, 7, 1]]; },
