@@ -60,6 +60,21 @@ describe('sheet commands', () => {
     expect(await formulaBar(s.page)).toBe('=A1+A3');
   });
 
+  it('inserts cells shifting down: only the selected column moves and formulas follow', async () => {
+    await openBook({ A1: '5', A2: '7', B2: '100', C1: '=A2+B2' });
+    await clickCell(s.page, 'A2');
+    await s.page.click('#tool-sheet .gwrap', { button: 'right', position: await pos('A2') });
+    await menuItem('Sisipkan sel…');
+    await s.page.click('.dlg label:has-text("Geser sel ke bawah") input');
+    await s.page.click('.dlg [data-r="ok"]');
+    expect(await cellTexts(s.page, ['A2', 'A3', 'B2', 'C1'])).toEqual(['', '7', '100', '107']);
+    await clickCell(s.page, 'C1');
+    expect(await formulaBar(s.page)).toBe('=A3+B2');
+    // One step: undo puts the cell back.
+    await s.page.keyboard.press('Control+z');
+    expect(await cellTexts(s.page, ['A2', 'A3'])).toEqual(['7', '']);
+  });
+
   it('deleting a sheet that another sheet reads turns those references into #REF!', async () => {
     await openBook({ A1: '41' });
     await s.page.click('#tool-sheet .stab.add');
@@ -118,6 +133,29 @@ describe('sheet commands', () => {
     await s.page.click('#tool-sheet .gfind button:has-text("Ganti semua")');
     expect(await cellTexts(s.page, ['A1', 'A2', 'A3'])).toEqual(['pir merah', 'pir hijau', 'jeruk']);
     expect(await toastText(s.page)).toContain('2 sel diganti');
+  });
+
+  it('finds over all sheets, bringing the found sheet to the front, and replaces in one step', async () => {
+    await openBook({ B2: 'apel' });
+    await s.page.click('#tool-sheet .stab.add');
+    await typeIn(s.page, 'C3', 'apel hijau');
+    await s.page.click('#tool-sheet .stab[data-i="0"]');
+    await clickCell(s.page, 'B2');
+    await s.page.keyboard.press('Control+h');
+    await s.page.fill('#tool-sheet .gfind input[type="search"]', 'apel');
+    await s.page.selectOption('#tool-sheet .gfind select', 'book');
+    await s.page.click('#tool-sheet .gfind button:has-text("Berikutnya")');
+    expect(await s.page.locator('#tool-sheet .stab.cur').textContent()).toContain('Lembar2');
+    expect(await s.page.locator('#tool-sheet .gfind .finfo').textContent()).toBe('2 ditemukan');
+    await s.page.fill('#tool-sheet .gfind input[type="text"]', 'pir');
+    await s.page.click('#tool-sheet .gfind button:has-text("Ganti semua")');
+    expect(await toastText(s.page)).toContain('2 sel diganti');
+    expect(await cellText(s.page, 'C3')).toBe('pir hijau');
+    await clickCell(s.page, 'A1');
+    await s.page.keyboard.press('Control+z');
+    expect(await cellText(s.page, 'C3')).toBe('apel hijau');
+    await s.page.click('#tool-sheet .stab[data-i="0"]');
+    expect(await cellText(s.page, 'B2')).toBe('apel');
   });
 });
 

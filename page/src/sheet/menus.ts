@@ -21,6 +21,7 @@ import {
 } from './fmtcmds';
 import { deleteCols, deleteRows, deleteSheetCmd, insertCols, insertRows, sortSel } from './structcmds';
 import { openFind } from './findbar';
+import { cellsDialog } from './cellcmds';
 import { pageSetupDialog } from './pagesetup';
 import { cfDialog } from './cfdialog';
 import { clearFilters, hasCriteria, toggleFilter } from './filter';
@@ -96,6 +97,7 @@ export function sheetMenus(): BarMenu[] {
       item('Baris di bawah', () => insertRows(true)),
       item('Kolom di kiri', () => insertCols(false)),
       item('Kolom di kanan', () => insertCols(true)),
+      item('Sel…', () => void cellsDialog(false)),
       '-',
       item('Lembar baru', addSheet),
       item('Hapus lembar ini…', () => void deleteSheetCmd(), undefined, { dis: book().sheets.length < 2 }),
@@ -118,6 +120,7 @@ export function sheetMenus(): BarMenu[] {
       '-',
       item('Hapus baris', deleteRows),
       item('Hapus kolom', deleteCols),
+      item('Hapus sel…', () => void cellsDialog(true)),
     ] },
   ];
 }
@@ -180,6 +183,8 @@ export function gridMenuItems(at: MenuAt = 'cell'): MenuEntry[] {
     at !== 'col' && item('Hapus baris', deleteRows),
     at !== 'row' && item('Sisipkan kolom di kiri', () => insertCols(false)),
     at !== 'row' && item('Hapus kolom', deleteCols),
+    at === 'cell' && item('Sisipkan sel…', () => void cellsDialog(false)),
+    at === 'cell' && item('Hapus sel…', () => void cellsDialog(true)),
     '-',
     item('Hapus isi', clearSel, 'Delete'),
     item('Hapus format', clearFormat),

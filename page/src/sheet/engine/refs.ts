@@ -188,3 +188,33 @@ export function insDelF(f: string, op: InsDel, onTarget: (sh: string | null) => 
     return op.axis === 'r' ? { r: q, c: ref.c } : { r: ref.r, c: q };
   });
 }
+
+/// Cells of one band shifted along an axis: on 'r' the cells of columns b1..b2 from row `at` on
+/// move down (insert) or up (delete); on 'c' the cells of rows b1..b2 from column `at` on move
+/// right or left. Whole rows and columns stay where they are.
+export interface CellShift extends InsDel { b1: number; b2: number }
+
+/// Rewrites one formula for a cell shift on the sheet for which `onTarget` is true. A reference
+/// to a cell of the band follows it ("#REF!" when the cell was deleted); a range follows only
+/// when its width across the shift lies inside the band, as a range over inserted or deleted rows
+/// does; a range reaching past the band keeps its corners, since only part of it moved.
+export function cellShiftF(f: string, op: CellShift, onTarget: (sh: string | null) => boolean): string {
+  const rows = op.axis === 'r';
+  const across = (x: RefInfo) => (rows ? x.c : x.r);
+  const along = (x: RefInfo) => (rows ? x.r : x.c);
+  return mapRefs(f, ref => {
+    const same = { r: ref.r, c: ref.c };
+    if (!onTarget(ref.sh)) return same;
+    const o = ref.other !== undefined && onTarget(ref.other.sh) ? ref.other : undefined;
+    if (ref.other !== undefined && o === undefined) return same;
+    const lo = o ? Math.min(across(ref), across(o)) : across(ref);
+    const hi = o ? Math.max(across(ref), across(o)) : across(ref);
+    if (lo < op.b1 || hi > op.b2) return same;
+    let q = movePos(along(ref), op);
+    if (q < 0) {
+      if (!o || movePos(along(o), op) < 0) return null;
+      q = ref.start ? op.at : Math.max(0, op.at - 1);
+    }
+    return rows ? { r: q, c: ref.c } : { r: ref.r, c: q };
+  });
+}

@@ -8,10 +8,10 @@ import { COLS_MAX, FRZ_C_MAX, FRZ_R_MAX, ROWS_MAX } from './limits';
 import { clearParseCache } from './parser';
 import { cmpv } from './values';
 import type { Value } from './types';
-import { mapRefs, movePos, shiftF, type InsDel } from './refs';
-import { sheetTest, type AutoFilter, type Cell, type Picture, type Quad, type Sheet, type Workbook } from './model';
+import { cellShiftF, mapRefs, movePos, shiftF, type CellShift, type InsDel } from './refs';
+import { rewriteFormulas, sheetTest, type AutoFilter, type Cell, type Picture, type Quad, type Sheet, type Workbook } from './model';
 
-export type { InsDel };
+export type { CellShift, InsDel };
 
 /// Most rows repeated as print titles.
 export const REP_MAX = 10;
@@ -259,4 +259,119 @@ export function sortOrder(keys: readonly Value[], r1: number, desc: boolean): nu
     return (desc ? -d : d) || a - b;
   });
   return idx.map((i) => r1 + i);
+}
+
+// ---- cells shifted within a band ----------------------------------------------------------------
+
+/// The span of a rectangle across the shift (its columns for a shift down or up) and along it.
+const across = (q: Quad, op: CellShift): [number, number] => (op.axis === 'r' ? [q[1], q[3]] : [q[0], q[2]]);
+const along = (q: Quad, op: CellShift): [number, number] => (op.axis === 'r' ? [q[0], q[2]] : [q[1], q[3]]);
+const inBand = (a: number, b: number, op: CellShift): boolean => a >= op.b1 && b <= op.b2;
+
+/// A rectangle after a cell shift: one lying across the band's width wholly inside it moves (grows,
+/// shrinks, or is null when every cell of it was deleted) as over inserted or deleted rows; any other
+/// stays, since only part of it (or none) moved.
+export function shiftQuad(q: Quad, op: CellShift): Quad | null {
+  const [a, b] = across(q, op);
+  if (!inBand(a, b, op)) return q;
+  const m = mapQuad(q, op);
+  if (!m) return null;
+  const max = axisMax(op.axis) - 1;
+  return op.axis === 'r' ? [Math.min(m[0], max), m[1], Math.min(m[2], max), m[3]] : [m[0], Math.min(m[1], max), m[2], Math.min(m[3], max)];
+}
+
+/// Why a cell shift on sheet `sh` cannot be done: 'edge' when an insert would push stored content
+/// (cells, merged blocks, pictures) past the sheet's last row or column, 'merge' when a merged block
+/// reaches partly into the band where cells move (it would be cut in two); null when it can.
+export function cellShiftBlock(sh: Sheet, op: CellShift): 'edge' | 'merge' | null {
+  if (op.n <= 0 || op.b2 < op.b1) return null;
+  for (const q of sh.merges) {
+    const [a, b] = across(q, op);
+    if (b < op.b1 || a > op.b2 || inBand(a, b, op)) continue;
+    if (along(q, op)[1] >= op.at) return 'merge';
+  }
+  if (op.del) return null;
+  const lim = axisMax(op.axis) - op.n;
+  if (lim <= op.at) return 'edge';
+  const rows = op.axis === 'r';
+  for (const k in sh.cells) {
+    const comma = k.indexOf(',');
+    const r = +k.slice(0, comma), c = +k.slice(comma + 1);
+    const [p, x] = rows ? [r, c] : [c, r];
+    if (p >= lim && x >= op.b1 && x <= op.b2) return 'edge';
+  }
+  for (const q of sh.merges) if (inBand(...across(q, op), op) && along(q, op)[1] >= lim) return 'edge';
+  return sh.imgs?.some(p => { const [x, y] = rows ? [p.r, p.c] : [p.c, p.r]; return x >= lim && y >= op.b1 && y <= op.b2; }) ? 'edge' : null;
+}
+
+/// Cells of one band of sheet `s` shifted (inserted or deleted with the neighbours moving in), with
+/// everything that points at them following: formulas of the whole workbook, merged blocks,
+/// conditional-format and dropdown ranges, the autofilter, pictures and chart ranges. Rows and
+/// columns themselves (sizes, hiding, frozen panes, print titles) stay. False and nothing changed
+/// when `cellShiftBlock` refuses it.
+export function mapCellShift(calc: Calc, wb: Workbook, s: number, op: CellShift): boolean {
+  const sh = wb.sheets[s];
+  if (!sh || op.n <= 0 || op.at < 0 || op.b2 < op.b1 || cellShiftBlock(sh, op)) return false;
+  const rows = op.axis === 'r';
+  const test = sheetTest(wb, s);
+  const own = test(s);
+  // The sheet's own records into a new map (an undo step may hold the old one).
+  const cells: Record<string, Cell> = {};
+  let far = -1;
+  for (const k in sh.cells) {
+    let cell = sh.cells[k];
+    const comma = k.indexOf(',');
+    const r0 = +k.slice(0, comma), c0 = +k.slice(comma + 1);
+    if (comma < 1 || !Number.isInteger(r0) || !Number.isInteger(c0)) { cells[k] = cell; continue; }
+    const [p, x] = rows ? [r0, c0] : [c0, r0];
+    let q = p;
+    if (x >= op.b1 && x <= op.b2) { q = movePos(p, op); if (q < 0) continue; }
+    const v = cell.v;
+    if (v.length > 1 && v[0] === '=') {
+      const nu = cellShiftF(v, op, own);
+      if (nu !== v) cell = { ...cell, v: nu };
+    }
+    if (q !== p && q > far) far = q;
+    cells[q === p ? k : rows ? q + ',' + c0 : r0 + ',' + q] = cell;
+  }
+  sh.cells = cells;
+  // Content moved past the rows (columns) the sheet shows widens it.
+  if (rows) sh.rows = Math.max(sh.rows, Math.min(ROWS_MAX, far + 1));
+  else sh.cols = Math.max(sh.cols, Math.min(COLS_MAX, far + 1));
+  const tests = wb.sheets.map((_sh, i) => test(i));
+  rewriteFormulas(wb, (v, i) => cellShiftF(v, op, tests[i]), s);
+  clearParseCache();
+  sh.merges = sh.merges.map(q => shiftQuad(q, op)).filter((q): q is Quad => !!q && (q[0] !== q[2] || q[1] !== q[3]));
+  sh.cf = sh.cf.map(rule => { const r = shiftQuad(rule.r, op); return r === rule.r ? rule : r && { ...rule, r }; }).filter(x => !!x);
+  sh.dv = sh.dv.map(dv => { const r = shiftQuad(dv.r, op); return r === dv.r ? dv : r && { ...dv, r }; }).filter(x => !!x);
+  if (sh.af) sh.af = shiftFilter(sh.af, op);
+  if (sh.imgs) {
+    sh.imgs = sh.imgs.map(p => {
+      const [x, y] = rows ? [p.r, p.c] : [p.c, p.r];
+      if (y < op.b1 || y > op.b2) return p;
+      const nx = mapAnchor(x, op);
+      return nx === x ? p : rows ? { ...p, r: nx } : { ...p, c: nx };
+    });
+  }
+  for (const other of wb.sheets) {
+    if (!other.imgs?.some(p => p.ch?.R.si === s)) continue;
+    other.imgs = other.imgs.map(p => {
+      if (p.ch?.R.si !== s) return p;
+      const R = p.ch.R, old: Quad = [R.r1, R.c1, R.r2, R.c2], q = shiftQuad(old, op);
+      if (q === old) return p;
+      const nr = q ? { si: s, r1: q[0], c1: q[1], r2: q[2], c2: q[3] } : { ...R, si: -1 };
+      return { ...p, ch: { ...p.ch, R: nr } };
+    });
+  }
+  calc.reload();
+  return true;
+}
+
+/// The autofilter follows a shift only along with its whole header: a shift down or up over all of
+/// its columns moves (or, deleting the header, removes) it; a shift right or left of its header row
+/// moves only the header, so the filter keeps its columns.
+function shiftFilter(af: AutoFilter, op: CellShift): AutoFilter | null {
+  if (op.axis === 'c' || !inBand(af.c1, af.c2, op)) return af;
+  const r = movePos(af.r, op);
+  return r < 0 ? null : r === af.r ? af : { ...af, r };
 }
