@@ -3,6 +3,7 @@
 // the end-to-end harnesses, the benchmarks and the shell's end-to-end tests all use this one.
 import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
+import { gzipSync } from 'node:zlib';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -50,6 +51,10 @@ async function buildLib(name, minify, target) {
 // A closing tag inside an inlined script would end it early.
 const closeTag = (js) => js.replace(/<\/(script)/gi, '<\\/$1');
 
+/** An inert element's text: the script gzip-compressed, in base64 (src/core/libs.ts unpacks it). The HTML
+ *  parser goes over every byte of the page before it is ready; this way it meets less than half of them. */
+const pack = (js) => gzipSync(Buffer.from(js, 'utf8'), { level: 9 }).toString('base64');
+
 /** The policy source that allows exactly this script. */
 export const scriptHash = (js) => `'sha256-${createHash('sha256').update(js).digest('base64')}'`;
 
@@ -62,7 +67,7 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
   version = PAGE_VERSION, head = '', target = ['chrome110', 'safari16'], workers = true } = {}) {
   const workerTags = workers
     ? (await Promise.all(Object.entries(WORKERS).map(async ([name, file]) =>
-      `<script type="text/x-tulima-worker" id="worker-${name}">${closeTag(await bundleWorker(file, minify))}</script>`))).join('\n')
+      `<script type="text/x-tulima-worker" id="worker-${name}">${pack(await bundleWorker(file, minify))}</script>`))).join('\n')
     : '';
   const source = typeof entry === 'string'
     ? { entryPoints: [entry] }
@@ -93,7 +98,7 @@ export async function assemblePage({ entry = path.join(PAGE_DIR, 'src', 'main.ts
   css = css.replace(/<\/(style)/gi, '<\\/$1');
   const libs = await Promise.all(LIBS.map(async (name) => ({ name, js: await bundleLib(name, minify, target) })));
   const hash = [js, ...libs.map((l) => l.js)].map(scriptHash).join(' ');
-  const libTags = libs.map((l) => `<script type="text/x-tulima-lib" id="lib-${l.name}">${l.js}</script>`).join('\n');
+  const libTags = libs.map((l) => `<script type="text/x-tulima-lib" id="lib-${l.name}">${pack(l.js)}</script>`).join('\n');
   // The page names its own version in its head. A bundle is signed, its manifest is not: the
   // shell installs a bundle only when this element says the version the manifest offered.
   if (!/^[0-9A-Za-z.+-]+$/.test(version)) throw new Error('not a version: ' + version);

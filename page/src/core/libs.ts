@@ -1,7 +1,8 @@
 // Code the built page carries without running it at start-up: libraries a file format needs only when such
 // a file is read or written, and the scripts of the readers' workers. Each is the text of an inert script
 // element ahead of the page's script; a library runs on first use (its text is allowed by its hash in the
-// page's content policy). Without the element (unit tests) the module system loads the library.
+// page's content policy). Without the element (unit tests) the module system loads the library. The element
+// holds its script gzip-compressed in base64, so the page's parser has less than half the bytes to go over.
 
 // mammoth is a CommonJS module: loaded as a module, its exports object arrives as `default`.
 type Mammoth = typeof import('mammoth');
@@ -41,8 +42,10 @@ async function load<K extends LibName>(name: K): Promise<Libs[K]> {
   if (!el) return IMPORTS[name]();
   const g = globalThis as unknown as Record<string, Record<string, unknown> | undefined>;
   if (!g[SLOT]?.[name]) {
+    const text = await unpack(el);
+    if (g[SLOT]?.[name]) return g[SLOT][name] as unknown as Libs[K];  // another call ran it meanwhile
     const s = document.createElement('script');
-    s.textContent = el.textContent;
+    s.textContent = text;
     document.head.append(s);
     s.remove();
   }
@@ -51,7 +54,26 @@ async function load<K extends LibName>(name: K): Promise<Libs[K]> {
   return m as unknown as Libs[K];
 }
 
+/** The script an inert element carries. */
+async function unpack(el: Element): Promise<string> {
+  const b64 = el.textContent ?? '';
+  const bin = atob(b64);
+  const bytes = new Uint8Array(bin.length);
+  for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+  return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).text();
+}
+
+const workers = new Map<string, Promise<string | null>>();
+
 /** The text of a worker's script the built page carries (`worker-<name>`), or null without it (unit tests). */
-export function workerScript(name: string): string | null {
-  return typeof document === 'undefined' ? null : document.getElementById('worker-' + name)?.textContent ?? null;
+export function workerScript(name: string): Promise<string | null> {
+  if (typeof document === 'undefined') return Promise.resolve(null);
+  let p = workers.get(name);
+  if (!p) {
+    const el = document.getElementById('worker-' + name);
+    p = el ? unpack(el) : Promise.resolve(null);
+    workers.set(name, p);
+    p.catch(() => workers.delete(name));
+  }
+  return p;
 }

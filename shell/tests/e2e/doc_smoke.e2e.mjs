@@ -75,18 +75,28 @@ test('typing, Ctrl+B and Enter in a new document', async () => {
 });
 
 test('the libraries the page carries for later run under its content policy', async () => {
-  // Each is an inert script element run on first use; the policy allows it by its hash.
+  // Each is an inert element (its script gzip-compressed, in base64) run on first use; the policy allows
+  // the script by its hash.
   const got = await s.eval(`const out = {};
     const refused = [];
     document.addEventListener('securitypolicyviolation', (e) => refused.push(e.violatedDirective));
-    for (const el of document.querySelectorAll('script[type="text/x-tulima-lib"]')) {
-      const name = el.id.replace(/^lib-/, '');
-      const run = document.createElement('script');
-      run.textContent = el.textContent;
-      document.head.append(run);
-      out[name] = typeof (window.__tulimaLibs || {})[name];
-    }
-    return new Promise((r) => setTimeout(() => r({ out, refused }), 100));`);
+    const unpack = (el) => {
+      const bin = atob(el.textContent);
+      const bytes = new Uint8Array(bin.length);
+      for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+      return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).text();
+    };
+    return (async () => {
+      for (const el of document.querySelectorAll('script[type="text/x-tulima-lib"]')) {
+        const name = el.id.replace(/^lib-/, '');
+        const run = document.createElement('script');
+        run.textContent = await unpack(el);
+        document.head.append(run);
+        out[name] = typeof (window.__tulimaLibs || {})[name];
+      }
+      await new Promise((r) => setTimeout(r, 100));
+      return { out, refused };
+    })();`);
   assert.deepEqual(got.refused, [], 'the policy refused a library');
   assert.deepEqual(got.out, { mammoth: 'object', pptxgenjs: 'object' });
 });

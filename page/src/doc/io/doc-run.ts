@@ -28,21 +28,21 @@ let spawnOverride: (() => DocWorker) | null | undefined;
 export function useDocWorker(spawn: (() => DocWorker) | null | undefined): void { spawnOverride = spawn; }
 
 let workerURL: string | null = null;
-function defaultSpawn(): DocWorker | null {
+async function defaultSpawn(): Promise<DocWorker | null> {
   if (typeof Worker === 'undefined') return null;
   if (!workerURL) {
     // The worker's script, carried by the built page (absent in tests).
-    const src = workerScript('doc');
+    const src = await workerScript('doc');
     if (src === null) return null;
-    workerURL = URL.createObjectURL(new Blob([src], { type: 'text/javascript' }));
+    workerURL ??= URL.createObjectURL(new Blob([src], { type: 'text/javascript' }));
   }
   return new Worker(workerURL) as unknown as DocWorker;
 }
 
 /** Parses in a worker, stopped after `timeout` ms; on the page's thread when no worker can be made. */
-export function runDocParse(bytes: Uint8Array, timeout = DOC_TIMEOUT_MS): Promise<DocParsed> {
-  const w = spawnOverride === undefined ? defaultSpawn() : spawnOverride ? spawnOverride() : null;
-  if (!w) return Promise.resolve().then(() => parseDoc(bytes));
+export async function runDocParse(bytes: Uint8Array, timeout = DOC_TIMEOUT_MS): Promise<DocParsed> {
+  const w = spawnOverride === undefined ? await defaultSpawn() : spawnOverride ? spawnOverride() : null;
+  if (!w) return parseDoc(bytes);
   return new Promise((ok, bad) => {
     const done = (f: () => void) => { clearTimeout(timer); w.terminate(); f(); };
     const timer = setTimeout(() => done(() => bad(new DocError(DOC_TOO_SLOW))), timeout);

@@ -44,23 +44,23 @@ let spawnOverride: (() => SheetWorker) | undefined;
 export function useSheetWorker(spawn: (() => SheetWorker) | undefined): void { spawnOverride = spawn; }
 
 let workerURL: string | null = null;
-function defaultSpawn(): SheetWorker | null {
+async function defaultSpawn(): Promise<SheetWorker | null> {
   if (typeof Worker === 'undefined') return null;
   if (!workerURL) {
     // The worker's script, carried by the built page (absent in tests).
-    const src = workerScript('sheet');
+    const src = await workerScript('sheet');
     if (src === null) return null;
-    workerURL = URL.createObjectURL(new Blob([src], { type: 'text/javascript' }));
+    workerURL ??= URL.createObjectURL(new Blob([src], { type: 'text/javascript' }));
   }
   return new Worker(workerURL) as unknown as SheetWorker;
 }
 
 /** Reads a spreadsheet file (XLSX, XLSM, XLS, ODS or CSV, by its extension) into a workbook. */
-export function importSheetFile(name: string, data: Uint8Array | ArrayBuffer, opts: ImportOpts = {}): Promise<Imported> {
-  if (!routeOf(name)) return Promise.reject(new ReadError('format belum didukung: ' + name));
+export async function importSheetFile(name: string, data: Uint8Array | ArrayBuffer, opts: ImportOpts = {}): Promise<Imported> {
+  if (!routeOf(name)) throw new ReadError('format belum didukung: ' + name);
   const bytes = data instanceof Uint8Array ? data : new Uint8Array(data);
-  const w = spawnOverride ? spawnOverride() : defaultSpawn();
-  if (!w) return Promise.reject(new Error('pembaca lembar kerja tidak tersedia'));
+  const w = spawnOverride ? spawnOverride() : await defaultSpawn();
+  if (!w) throw new Error('pembaca lembar kerja tidak tersedia');
   const asm = new Assembler();
   const started = Date.now();
   let last = 0, shown = false;
