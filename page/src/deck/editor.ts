@@ -7,6 +7,7 @@ import { clamp } from '../core/util';
 import { SW, SH, type Deck, type DSlide, type El } from './model';
 import { drawSlide, keepLive } from './render';
 import { adoptMedia, syncMedia } from './media';
+import { decodeAround } from './pictures';
 import { newHistory, record, travel, type History } from './history';
 import type { Painter } from './ops';
 
@@ -96,6 +97,12 @@ export function renderStage(): void {
     old.style.cssText = fresh.style.cssText;
   } else ui.host.replaceChildren(fresh);
   if (!ui.notes.matches(':focus')) ui.notes.value = curSlide().notes;
+  decodeAround(d, d.cur);
+  selectionDrawn();
+}
+
+/** The selection changed on the drawn slide: its overlay, the toolbar and status line follow. */
+export function selectionDrawn(): void {
   drawOverlay();
   for (const f of drawn) { try { f(); } catch (e) { console.error(e); } }
 }
