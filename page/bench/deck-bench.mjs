@@ -72,14 +72,15 @@ const FRAMES = `window.__framePair = () => new Promise((r) => requestAnimationFr
 /** Switches slides one at a time from here, reading the browser's CPU time around each switch. Per
  *  switch: to the next presented frame; to the frame showing the slide's pictures decoded; the
  *  page's own script and layout; CPU of the renderer's main thread and of its other threads. */
-async function switching(page, cpu) {
+async function switching(page, cpu, order = (k, d) => (k * 37 + 5) % d, pause = 0) {
   await page.evaluate(FRAMES);
   const d = await page.evaluate(() => window.__deck.S.deck.slides.length);
   // One pass first so every slide has been drawn once.
   await page.evaluate(async () => { const w = window.__deck; for (let k = 0; k < w.S.deck.slides.length; k++) w.commands.goSlide(k); await window.__framePair(); });
   const rows = [];
   for (let k = 0; k < SWITCHES; k++) {
-    const i = (k * 37 + 5) % d;
+    const i = order(k, d);
+    if (pause) await page.waitForTimeout(pause);
     const c0 = cpu();
     const r = await page.evaluate(async (i) => {
       const t0 = performance.now();
@@ -143,7 +144,7 @@ async function dragging(page, cpu, slide) {
     window.dispatchEvent(new PointerEvent('pointerup', { bubbles: true, clientX: x + 300, clientY: y, button: 0, pointerId: 1 }));
     return Math.max(...t);
   }, { x, y });
-  return { gap: Math.max(...gaps), work, main: (c1.main - c0.main) / 1e6 / MOVES, other: (c1.other - c0.other) / 1e6 / MOVES };
+  return { gap: Math.max(...gaps), over: gaps.filter((g) => g > 33.4).length, frames: gaps.length, work, main: (c1.main - c0.main) / 1e6 / MOVES, other: (c1.other - c0.other) / 1e6 / MOVES };
 }
 
 async function undoing(page) {
@@ -194,16 +195,19 @@ try {
     const opens = [];
     for (let r = 0; r < RUNS; r++) opens.push(await open(page, which));
     const sw = await switching(page, cpu);
+    // Going through the deck slide by slide as a speaker does, a little under half a second apart.
+    const seq = await switching(page, cpu, (k, d) => (d > 100 ? 100 : 0) + (k % d), 400);
     // Slide 2 has no picture; slide 6 has one beside the shape.
     const drags = [];
     for (const slide of which === 'big' ? [1, 5] : [1]) {
       const runs = [];
       for (let r = 0; r < 3; r++) runs.push(await dragging(page, cpu, slide));
-      drags.push({ slide, gap: median(runs.map((d) => d.gap)), work: median(runs.map((d) => d.work)), main: median(runs.map((d) => d.main)), other: median(runs.map((d) => d.other)) });
+      drags.push({ slide, gap: median(runs.map((d) => d.gap)), over: median(runs.map((d) => d.over)), frames: median(runs.map((d) => d.frames)), work: median(runs.map((d) => d.work)), main: median(runs.map((d) => d.main)), other: median(runs.map((d) => d.other)) });
     }
     const un = await undoing(page);
     const save = await autosave(page);
-    rows.push({ which, opens, sw, drags, un, save });
+    rows.push({ which, opens, sw, seq, drags, un, save });
+    if (process.env.DECK_BENCH_DEBUG) console.log(which, JSON.stringify([...sw, ...seq].map((x, k) => [k, x.pics, Math.round(x.next), Math.round(x.shown), Math.round(x.main), Math.round(x.other)])));
   }
   const ms = (v) => f1(v) + ' ms';
   const name = (r) => (r.which === 'big' ? `${SLIDES} slides` : '3 slides (base)');
@@ -218,12 +222,15 @@ try {
   console.log('  the page\'s own script and layout; CPU of the page\'s main thread; CPU of the renderer\'s other threads (raster, decoding)');
   const mm = (a) => `${f1(median(a))} / ${f1(Math.max(...a))}`;
   for (const r of rows) {
-    const col = (k) => mm(r.sw.map((x) => x[k]));
-    console.log(`${name(r).padEnd(17)}next ${col('next').padEnd(15)}pictures ${col('shown').padEnd(15)}own ${col('work').padEnd(13)}main CPU ${col('main').padEnd(13)}other CPU ${col('other')} ms`);
+    for (const [how, sw] of [['jumps', r.sw], ['one by one', r.seq]]) {
+      const col = (k) => mm(sw.map((x) => x[k]));
+      const sum = (k) => sw.reduce((n, x) => n + x[k], 0).toFixed(0);
+      console.log(`${(name(r) + ', ' + how).padEnd(29)}next ${col('next').padEnd(15)}pictures ${col('shown').padEnd(15)}own ${col('work').padEnd(13)}main CPU ${col('main').padEnd(13)}other CPU ${col('other')} ms; CPU in all ${sum('main')} / ${sum('other')} ms`);
+    }
   }
-  console.log(`dragging a shape, ${MOVES} mouse moves: the longest gap between frames; the longest move's own work; CPU per move (main thread / other threads)`);
+  console.log(`dragging a shape, ${MOVES} mouse moves: the longest gap between frames and how many frames took over 33 ms; the longest move's own work; CPU per move (main thread / other threads)`);
   for (const r of rows) for (const d of r.drags) {
-    console.log(`${name(r).padEnd(17)}slide ${String(d.slide + 1).padEnd(3)}longest frame ${ms(d.gap).padEnd(10)}own ${ms(d.work).padEnd(10)}CPU per move ${f1(d.main)} / ${f1(d.other)} ms`);
+    console.log(`${name(r).padEnd(17)}slide ${String(d.slide + 1).padEnd(3)}longest frame ${ms(d.gap).padEnd(10)}over 33 ms ${String(d.over).padStart(3)} of ${String(d.frames).padEnd(5)}own ${ms(d.work).padEnd(10)}CPU per move ${f1(d.main)} / ${f1(d.other)} ms`);
   }
   console.log('targets: open < 1000 ms, switch < 50 ms, no drag frame > 33 ms, undo < 100 ms, each picture once in the autosave');
   await page.close();

@@ -105,20 +105,29 @@ const WARM_MAX = 8;
 /** Pictures decoded ahead, held so the engine keeps them; the oldest go first. */
 const warm = new Map<string, HTMLImageElement>();
 
+let around: { d: Deck; i: number } | null = null;
+
 /** Decodes, in idle time, the pictures of the slides before and after `i`, so a switch to either
- *  finds them ready. */
+ *  finds them ready. Only the latest slide asked for counts (a held key asks for many). */
 export function decodeAround(d: Deck, i: number): void {
   if (typeof Image === 'undefined') return;
+  const waiting = around !== null;
+  around = { d, i };
+  if (waiting) return;
   idle(() => {
-    for (const j of [i + 1, i - 1]) {
-      for (const el of d.slides[j]?.els ?? []) {
+    const a = around!;
+    around = null;
+    for (const j of [a.i + 1, a.i - 1]) {
+      for (const el of a.d.slides[j]?.els ?? []) {
         if (el.t !== 'img') continue;
-        const url = pictureURL(d, el);
-        if (!url || warm.has(url)) { if (url) { const im = warm.get(url)!; warm.delete(url); warm.set(url, im); } continue; }
+        const url = pictureURL(a.d, el);
+        if (!url) continue;
+        const had = warm.get(url);
+        if (had) { warm.delete(url); warm.set(url, had); continue; }
         const im = new Image();
         im.decoding = 'async';
         im.src = url;
-        im.decode().catch(() => {});
+        if (typeof im.decode === 'function') im.decode().catch(() => {});
         warm.set(url, im);
         while (warm.size > WARM_MAX) warm.delete(warm.keys().next().value!);
       }
@@ -133,5 +142,6 @@ export function resetPictures(): void {
   queue.length = 0;
   queued.clear();
   warm.clear();
+  around = null;
   busy = false;
 }

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 // Thumbnails draw pictures from small copies made once per picture; the stage keeps the picture itself.
 import { describe, expect, it, beforeEach, afterEach, vi } from 'vitest';
-import { SMALL_MAX, resetPictures, smallSize } from '../../src/deck/pictures';
-import { intern, resetMedia } from '../../src/deck/media';
+import { SMALL_MAX, decodeAround, resetPictures, smallSize } from '../../src/deck/pictures';
+import { intern, pictureURL, resetMedia } from '../../src/deck/media';
 import { drawSlide } from '../../src/deck/render';
 import type { Deck, El } from '../../src/deck/model';
 
@@ -76,5 +76,31 @@ describe('thumbnails drawn from copies', () => {
     expect([...again.querySelectorAll('img')].map((i) => i.getAttribute('src'))).toEqual([...first.querySelectorAll('img')].map((i) => i.getAttribute('src')));
     expect(made).toEqual([]);
     expect(bitmap).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('decoding ahead', () => {
+  beforeEach(() => { resetMedia(); resetPictures(); });
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('decodes the neighbours of the latest slide asked for, each picture once', async () => {
+    const decoded: string[] = [];
+    vi.stubGlobal('Image', class { src = ''; decoding = ''; decode() { decoded.push(this.src); return Promise.resolve(); } });
+    let n = 0;
+    URL.createObjectURL = () => 'blob:' + ++n;
+    const ms = [1, 2, 3, 4].map((n) => intern(jpeg(1200, 800, n)));
+    const slide = (m?: string) => ({ bg: null, notes: '', els: m ? [{ id: m, t: 'img', m, x: 0, y: 0, w: 10, h: 10 } as El] : [] });
+    const d = { title: '', theme: 0, cur: 0, slides: [slide(ms[0]), slide(ms[1]), slide(), slide(ms[2]), slide(ms[3]), slide(ms[1])] } as Deck;
+    // A held key: slides 0 to 3 asked for in one go; only slide 3's neighbours count (slide 2 has no picture).
+    for (let i = 0; i <= 3; i++) decodeAround(d, i);
+    await vi.waitFor(() => expect(decoded).toHaveLength(1));
+    const url = (i: number) => pictureURL(d, d.slides[i].els[0]);
+    expect(decoded).toEqual([url(4)]);
+    decodeAround(d, 4);
+    await vi.waitFor(() => expect(decoded).toHaveLength(3));
+    expect(decoded.slice(1).sort()).toEqual([url(3), url(5)].sort());
+    decodeAround(d, 4);
+    await new Promise((r) => setTimeout(r, 100));
+    expect(decoded).toHaveLength(3);
   });
 });
