@@ -1,6 +1,6 @@
 // What drawing needs from pictures beyond their addresses: small copies for the thumbnail list, made
 // once per picture in idle time (two hundred thumbnails each scaling a full-size picture keep the
-// engine decoding), and the pictures of the neighbouring slides decoded ahead of a switch.
+// engine decoding), and the pictures of the next slide decoded ahead when going slide by slide.
 import type { Deck, El } from './model';
 import { pictureData, pictureURL } from './media';
 import { pictureSize } from './io/picture';
@@ -105,32 +105,31 @@ const WARM_MAX = 8;
 /** Pictures decoded ahead, held so the engine keeps them; the oldest go first. */
 const warm = new Map<string, HTMLImageElement>();
 
-let around: { d: Deck; i: number } | null = null;
+let ahead: { d: Deck; j: number } | null = null;
 
-/** Decodes, in idle time, the pictures of the slides before and after `i`, so a switch to either
- *  finds them ready. Only the latest slide asked for counts (a held key asks for many). */
-export function decodeAround(d: Deck, i: number): void {
+/** Decodes, in idle time, the pictures of slide `j`: the next one in the direction of travel, so
+ *  going through a deck slide by slide finds each slide's pictures ready. Only the latest slide asked
+ *  for counts (a held key asks for many). */
+export function decodeAhead(d: Deck, j: number): void {
   if (typeof Image === 'undefined') return;
-  const waiting = around !== null;
-  around = { d, i };
+  const waiting = ahead !== null;
+  ahead = { d, j };
   if (waiting) return;
   idle(() => {
-    const a = around!;
-    around = null;
-    for (const j of [a.i + 1, a.i - 1]) {
-      for (const el of a.d.slides[j]?.els ?? []) {
-        if (el.t !== 'img') continue;
-        const url = pictureURL(a.d, el);
-        if (!url) continue;
-        const had = warm.get(url);
-        if (had) { warm.delete(url); warm.set(url, had); continue; }
-        const im = new Image();
-        im.decoding = 'async';
-        im.src = url;
-        if (typeof im.decode === 'function') im.decode().catch(() => {});
-        warm.set(url, im);
-        while (warm.size > WARM_MAX) warm.delete(warm.keys().next().value!);
-      }
+    const a = ahead!;
+    ahead = null;
+    for (const el of a.d.slides[a.j]?.els ?? []) {
+      if (el.t !== 'img') continue;
+      const url = pictureURL(a.d, el);
+      if (!url) continue;
+      const had = warm.get(url);
+      if (had) { warm.delete(url); warm.set(url, had); continue; }
+      const im = new Image();
+      im.decoding = 'async';
+      im.src = url;
+      if (typeof im.decode === 'function') im.decode().catch(() => {});
+      warm.set(url, im);
+      while (warm.size > WARM_MAX) warm.delete(warm.keys().next().value!);
     }
   });
 }
@@ -142,6 +141,6 @@ export function resetPictures(): void {
   queue.length = 0;
   queued.clear();
   warm.clear();
-  around = null;
+  ahead = null;
   busy = false;
 }

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // Thumbnails draw pictures from small copies made once per picture; the stage keeps the picture itself.
 import { describe, expect, it, beforeEach, afterEach, vi } from 'vitest';
-import { SMALL_MAX, decodeAround, resetPictures, smallSize } from '../../src/deck/pictures';
+import { SMALL_MAX, decodeAhead, resetPictures, smallSize } from '../../src/deck/pictures';
 import { intern, pictureURL, resetMedia } from '../../src/deck/media';
 import { drawSlide } from '../../src/deck/render';
 import type { Deck, El } from '../../src/deck/model';
@@ -83,24 +83,28 @@ describe('decoding ahead', () => {
   beforeEach(() => { resetMedia(); resetPictures(); });
   afterEach(() => vi.unstubAllGlobals());
 
-  it('decodes the neighbours of the latest slide asked for, each picture once', async () => {
+  it('decodes the pictures of the latest slide asked for, each picture once', async () => {
     const decoded: string[] = [];
     vi.stubGlobal('Image', class { src = ''; decoding = ''; decode() { decoded.push(this.src); return Promise.resolve(); } });
     let n = 0;
     URL.createObjectURL = () => 'blob:' + ++n;
-    const ms = [1, 2, 3, 4].map((n) => intern(jpeg(1200, 800, n)));
-    const slide = (m?: string) => ({ bg: null, notes: '', els: m ? [{ id: m, t: 'img', m, x: 0, y: 0, w: 10, h: 10 } as El] : [] });
-    const d = { title: '', theme: 0, cur: 0, slides: [slide(ms[0]), slide(ms[1]), slide(), slide(ms[2]), slide(ms[3]), slide(ms[1])] } as Deck;
-    // A held key: slides 0 to 3 asked for in one go; only slide 3's neighbours count (slide 2 has no picture).
-    for (let i = 0; i <= 3; i++) decodeAround(d, i);
-    await vi.waitFor(() => expect(decoded).toHaveLength(1));
-    const url = (i: number) => pictureURL(d, d.slides[i].els[0]);
-    expect(decoded).toEqual([url(4)]);
-    decodeAround(d, 4);
-    await vi.waitFor(() => expect(decoded).toHaveLength(3));
-    expect(decoded.slice(1).sort()).toEqual([url(3), url(5)].sort());
-    decodeAround(d, 4);
-    await new Promise((r) => setTimeout(r, 100));
-    expect(decoded).toHaveLength(3);
+    const ms = [1, 2, 3].map((k) => intern(jpeg(1200, 800, k)));
+    const img = (m: string): El => ({ id: m, t: 'img', m, x: 0, y: 0, w: 10, h: 10 }) as El;
+    const slide = (...els: El[]) => ({ bg: null, notes: '', els });
+    const d = { title: '', theme: 0, cur: 0, slides: [slide(img(ms[0])), slide(), slide(img(ms[1]), img(ms[2])), slide(img(ms[1]))] } as Deck;
+    const url = (m: string) => pictureURL(d, img(m));
+    // A held key: slides 0 to 2 asked for in one go; only slide 2 counts.
+    for (let j = 0; j <= 2; j++) decodeAhead(d, j);
+    await vi.waitFor(() => expect(decoded).toHaveLength(2));
+    expect(decoded).toEqual([url(ms[1]), url(ms[2])]);
+    // Slide 3 shows a picture already decoded; past the last slide there is nothing.
+    const settle = () => new Promise((r) => setTimeout(r, 100));
+    decodeAhead(d, 3);
+    await settle();
+    decodeAhead(d, 4);
+    await settle();
+    expect(decoded).toHaveLength(2);
+    decodeAhead(d, 0);
+    await vi.waitFor(() => expect(decoded).toEqual([url(ms[1]), url(ms[2]), url(ms[0])]));
   });
 });
