@@ -9,10 +9,14 @@ import { pictureSize } from './io/picture';
  *  picture that fills its slide. */
 export const SMALL_MAX = 480;
 
+/** Pictures of more pixels than this get no copy: making one would decode the whole picture at once
+ *  (a hostile file can declare a huge size in a small package). */
+export const SMALL_FROM_MAX_PIXELS = 50e6;
+
 /** The size of the copy for a picture of `type` and `size`, or null when the picture is drawn as it is:
- *  kinds with animation or no pixels (GIF, SVG), and pictures not much larger than the copy. */
+ *  kinds with animation or no pixels (GIF, SVG), pictures not much larger than the copy, and huge ones. */
 export function smallSize(type: string, size: { w: number; h: number } | null): { w: number; h: number } | null {
-  if (!size || !/^image\/(jpeg|png|webp|bmp)$/.test(type)) return null;
+  if (!size || !/^image\/(jpeg|png|webp|bmp)$/.test(type) || size.w * size.h > SMALL_FROM_MAX_PIXELS) return null;
   const k = SMALL_MAX / Math.max(size.w, size.h);
   if (k > 0.75) return null;
   return { w: Math.max(1, Math.round(size.w * k)), h: Math.max(1, Math.round(size.h * k)) };

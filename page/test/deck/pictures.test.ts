@@ -21,6 +21,8 @@ describe('thumbnail copy sizes', () => {
     ['image/gif', { w: 2000, h: 2000 }, null],  // would lose its animation
     ['image/svg+xml', { w: 2000, h: 2000 }, null],
     ['image/png', null, null],                   // header unreadable
+    ['image/png', { w: 10000, h: 5000 }, { w: SMALL_MAX, h: 240 }],
+    ['image/png', { w: 10000, h: 5001 }, null],  // too many pixels to decode for a copy
   ] as const)('%s %o → %o', (type, size, want) => {
     expect(smallSize(type, size)).toEqual(want);
   });
