@@ -1,11 +1,13 @@
 // Presentation benchmark: a 200-slide deck with 40 pictures — opening it to the first slide drawn, the
 // thumbnail list complete (pictures decoded), switching slides, the longest frame while dragging an
-// element, one undo, and the autosave size against the pictures' own size. The 3-slide sample deck
-// is measured in the same run as the baseline. Prints figures; never fails.
+// element, one undo, and the autosave size against the pictures' own size. Frames are timed to the one
+// the user sees (animation-frame pairs), with the browser's CPU time beside the wall time, as the
+// machine may be shared. The 3-slide sample deck is measured in the same run as the baseline. Prints
+// figures; never fails.
 import { loadavg } from 'node:os';
 import { buildHarness, launch } from './deck-harness.mjs';
 
-const SLIDES = 200, PICTURES = 40, SWITCHES = 40, RUNS = 5;
+const SLIDES = 200, PICTURES = 40, SWITCHES = 40, RUNS = 5, MOVES = 60;
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
 const f1 = (v) => (Number.isFinite(v) ? v.toFixed(1) : '—');
 
@@ -56,32 +58,57 @@ async function open(page, which) {
     const imgs = [...document.querySelectorAll('.dthumbs img, .dstage img')];
     await Promise.all(imgs.map((i) => i.decode().catch(() => {})));
     await frame();
-    return { first, thumbs: performance.now() - t0, count: document.querySelectorAll('.dth').length };
+    const thumbs = performance.now() - t0;
+    // The thumbnails' small copies are made in idle time after that; they are not in the figures.
+    while (w.pictures.smallPending()) await new Promise((r) => setTimeout(r, 50));
+    return { first, thumbs, count: document.querySelectorAll('.dth').length };
   }, which);
 }
 
-async function switching(page) {
-  return page.evaluate(async (n) => {
-    const w = window.__deck, d = w.S.deck;
-    const t = [], work = [];
-    // One pass first so every slide has been drawn once.
-    for (let k = 0; k < d.slides.length; k++) w.commands.goSlide(k);
-    for (let k = 0; k < n; k++) {
-      const i = (k * 37 + 5) % d.slides.length;
+/** A frame presented after the change: the second animation frame's callback begins once the frame
+ *  holding the change has been drawn. */
+const FRAMES = `window.__framePair = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(performance.now()))));`;
+
+/** Switches slides one at a time from here, reading the browser's CPU time around each switch. Per
+ *  switch: to the next presented frame; to the frame showing the slide's pictures decoded; the
+ *  page's own script and layout; CPU of the renderer's main thread and of its other threads. */
+async function switching(page, cpu, order = (k, d) => (k * 37 + 5) % d, pause = 0) {
+  await page.evaluate(FRAMES);
+  const d = await page.evaluate(() => window.__deck.S.deck.slides.length);
+  // One pass first so every slide has been drawn once.
+  await page.evaluate(async () => { const w = window.__deck; for (let k = 0; k < w.S.deck.slides.length; k++) w.commands.goSlide(k); await window.__framePair(); });
+  const rows = [];
+  for (let k = 0; k < SWITCHES; k++) {
+    const i = order(k, d);
+    if (pause) await page.waitForTimeout(pause);
+    const c0 = cpu();
+    const r = await page.evaluate(async (i) => {
       const t0 = performance.now();
-      w.commands.goSlide(i);
+      window.__deck.commands.goSlide(i);
       document.querySelector('.dstage').getBoundingClientRect();
-      work.push(performance.now() - t0);
-      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-      t.push(performance.now() - t0);
-    }
-    return { t, work };
-  }, SWITCHES);
+      const work = performance.now() - t0;
+      // The pictures count as shown in the first frame that began after they were decoded.
+      const imgs = [...document.querySelectorAll('.dstage img')];
+      let decoded = t0;
+      const dec = Promise.all(imgs.map((m) => m.decode().catch(() => {}))).then(() => { decoded = performance.now(); });
+      const f1 = await new Promise((r) => requestAnimationFrame(() => r(performance.now())));
+      const next = (await new Promise((r) => requestAnimationFrame(() => r(performance.now())))) - t0;
+      await dec;
+      const shown = decoded <= f1 ? next : (await window.__framePair()) - t0;
+      return { work, next, shown, pics: imgs.length };
+    }, i);
+    const c1 = cpu();
+    rows.push({ ...r, main: (c1.main - c0.main) / 1e6, other: (c1.other - c0.other) / 1e6 });
+  }
+  return rows;
 }
 
-/** Drags the slide's shape across the stage with the mouse; the longest gap between frames counts. */
-async function dragging(page) {
-  await page.evaluate(() => window.__deck.commands.goSlide(1));
+/** Drags the slide's shape across the stage with the mouse: the longest gap between animation frames
+ *  (a frame the user waited for), and the CPU the drag cost per move. */
+async function dragging(page, cpu, slide) {
+  await page.evaluate((i) => window.__deck.commands.goSlide(i), slide);
+  await page.evaluate(FRAMES);
+  await page.evaluate(() => window.__framePair());
   const b = await page.locator('.dstage .de[data-t="shape"]').boundingBox();
   await page.evaluate(() => {
     window.__frames = [];
@@ -90,15 +117,18 @@ async function dragging(page) {
     requestAnimationFrame(loop);
   });
   const x = b.x + b.width / 2, y = b.y + b.height / 2;
+  const c0 = cpu();
   await page.mouse.move(x, y);
   await page.mouse.down();
-  for (let i = 1; i <= 60; i++) await page.mouse.move(x - i * 5, y + (i % 20) * 2);
+  for (let i = 1; i <= MOVES; i++) await page.mouse.move(x - i * 5, y + (i % 20) * 2);
   await page.mouse.up();
-  const gaps = await page.evaluate(() => {
+  const gaps = await page.evaluate(async () => {
+    await window.__framePair();
     window.__stop = true;
     const f = window.__frames;
     return f.slice(1).map((t, i) => t - f[i]).slice(2);
   });
+  const c1 = cpu();
   // The work of one move alone: the handler and the layout it causes, without the rest of the frame.
   const work = await page.evaluate(({ x, y }) => {
     const stage = document.querySelector('.dstage');
@@ -114,7 +144,7 @@ async function dragging(page) {
     window.dispatchEvent(new PointerEvent('pointerup', { bubbles: true, clientX: x + 300, clientY: y, button: 0, pointerId: 1 }));
     return Math.max(...t);
   }, { x, y });
-  return { gap: Math.max(...gaps), work };
+  return { gap: Math.max(...gaps), over: gaps.filter((g) => g > 33.4).length, frames: gaps.length, work, main: (c1.main - c0.main) / 1e6 / MOVES, other: (c1.other - c0.other) / 1e6 / MOVES };
 }
 
 async function undoing(page) {
@@ -149,7 +179,7 @@ async function autosave(page) {
 }
 
 const h = await buildHarness();
-const { browser, close } = await launch();
+const { browser, cpu, close } = await launch();
 try {
   const page = await browser.newPage();
   await page.goto(h.url);
@@ -164,24 +194,43 @@ try {
   for (const which of ['sample', 'big']) {
     const opens = [];
     for (let r = 0; r < RUNS; r++) opens.push(await open(page, which));
-    const sw = await switching(page);
+    const sw = await switching(page, cpu);
+    // Going through the deck slide by slide as a speaker does, a little under half a second apart.
+    const seq = await switching(page, cpu, (k, d) => (d > 100 ? 100 : 0) + (k % d), 400);
+    // Slide 2 has no picture; slide 6 has one beside the shape.
     const drags = [];
-    for (let r = 0; r < 3; r++) drags.push(await dragging(page));
-    const drag = { gap: median(drags.map((d) => d.gap)), work: median(drags.map((d) => d.work)) };
+    for (const slide of which === 'big' ? [1, 5] : [1]) {
+      const runs = [];
+      for (let r = 0; r < 3; r++) runs.push(await dragging(page, cpu, slide));
+      drags.push({ slide, gap: median(runs.map((d) => d.gap)), over: median(runs.map((d) => d.over)), frames: median(runs.map((d) => d.frames)), work: median(runs.map((d) => d.work)), main: median(runs.map((d) => d.main)), other: median(runs.map((d) => d.other)) });
+    }
     const un = await undoing(page);
     const save = await autosave(page);
-    rows.push({ which, opens, sw, drag, un, save });
+    rows.push({ which, opens, sw, seq, drags, un, save });
+    if (process.env.DECK_BENCH_DEBUG) console.log(which, JSON.stringify([...sw, ...seq].map((x, k) => [k, x.pics, Math.round(x.next), Math.round(x.shown), Math.round(x.main), Math.round(x.other)])));
   }
+  const ms = (v) => f1(v) + ' ms';
+  const name = (r) => (r.which === 'big' ? `${SLIDES} slides` : '3 slides (base)');
   console.log(`presentation (Chromium headless; ${SLIDES} slides, ${PICTURES} pictures of ${(picBytes / 1e6).toFixed(1)} MB in all; medians of ${RUNS} opens and 3 drags; load average ${loadavg()[0].toFixed(1)})`);
-  console.log('(to the next frame; in brackets the page\'s own work: script, style and layout)');
-  console.log('deck             open→first slide  thumbnails done  switch median / longest         drag: longest frame (move)  undo median      undo step  autosaved item (pictures)');
+  console.log('deck             open→first slide  thumbnails done  undo (own work)  undo step  autosaved item (pictures)');
   for (const r of rows) {
-    const name = r.which === 'big' ? `${SLIDES} slides` : '3 slides (base)';
-    const ms = (v) => f1(v) + ' ms';
-    console.log(`${name.padEnd(17)}${ms(median(r.opens.map((o) => o.first))).padEnd(18)}${ms(median(r.opens.map((o) => o.thumbs))).padEnd(17)}` +
-      `${(ms(median(r.sw.t)) + ' / ' + ms(Math.max(...r.sw.t)) + ` (${f1(median(r.sw.work))} / ${f1(Math.max(...r.sw.work))})`).padEnd(32)}` +
-      `${(ms(r.drag.gap) + ` (${f1(r.drag.work)})`).padEnd(28)}${(ms(median(r.un.t)) + ` (${f1(median(r.un.work))})`).padEnd(17)}` +
+    console.log(`${name(r).padEnd(17)}${ms(median(r.opens.map((o) => o.first))).padEnd(18)}${ms(median(r.opens.map((o) => o.thumbs))).padEnd(17)}` +
+      `${(ms(median(r.un.t)) + ` (${f1(median(r.un.work))})`).padEnd(17)}` +
       `${((r.un.step / 1024).toFixed(0) + ' kB').padEnd(11)}${(r.save.size / 1e6).toFixed(2)} MB (${(r.save.media / 1e6).toFixed(2)} MB in ${r.save.pictures}, each once: ${r.save.once ? 'yes' : 'NO'})`);
+  }
+  console.log(`slide switch, ${SWITCHES} switches, median / longest: wall to the next presented frame; to the frame with the slide's pictures decoded;`);
+  console.log('  the page\'s own script and layout; CPU of the page\'s main thread; CPU of the renderer\'s other threads (raster, decoding)');
+  const mm = (a) => `${f1(median(a))} / ${f1(Math.max(...a))}`;
+  for (const r of rows) {
+    for (const [how, sw] of [['jumps', r.sw], ['one by one', r.seq]]) {
+      const col = (k) => mm(sw.map((x) => x[k]));
+      const sum = (k) => sw.reduce((n, x) => n + x[k], 0).toFixed(0);
+      console.log(`${(name(r) + ', ' + how).padEnd(29)}next ${col('next').padEnd(15)}pictures ${col('shown').padEnd(15)}own ${col('work').padEnd(13)}main CPU ${col('main').padEnd(13)}other CPU ${col('other')} ms; CPU in all ${sum('main')} / ${sum('other')} ms`);
+    }
+  }
+  console.log(`dragging a shape, ${MOVES} mouse moves: the longest gap between frames and how many frames took over 33 ms; the longest move's own work; CPU per move (main thread / other threads)`);
+  for (const r of rows) for (const d of r.drags) {
+    console.log(`${name(r).padEnd(17)}slide ${String(d.slide + 1).padEnd(3)}longest frame ${ms(d.gap).padEnd(10)}over 33 ms ${String(d.over).padStart(3)} of ${String(d.frames).padEnd(5)}own ${ms(d.work).padEnd(10)}CPU per move ${f1(d.main)} / ${f1(d.other)} ms`);
   }
   console.log('targets: open < 1000 ms, switch < 50 ms, no drag frame > 33 ms, undo < 100 ms, each picture once in the autosave');
   await page.close();

@@ -87,6 +87,21 @@ const TESTS: DeckTest[] = [
     d = await deckOf(p);
     eq([d.slides[0].els[0].x, d.slides[0].els[0].y], [380, 150], 'moved and snapped');
     eq(await p.evaluate(() => window.__deck.editor.DK.hist.undo.length), 1, 'one step for the move');
+    // While held, the shape and its ring are shifted on layers of their own; letting go draws them in place.
+    const mid = await box(p, '.dstage .de[data-id="sh"]');
+    await p.mouse.move(mid.x + mid.width / 2, mid.y + mid.height / 2);
+    await p.mouse.down();
+    for (let i = 1; i <= 4; i++) await p.mouse.move(mid.x + mid.width / 2 + i * 10 * sc, mid.y + mid.height / 2);
+    const held = () => p.evaluate(() => [...document.querySelectorAll<HTMLElement>('.dstage .de[data-id="sh"], .dstage .dover')]
+      .map((n) => [n.style.willChange, n.style.transform, n.style.left].join(' ').trim()));
+    eq(await held(), ['transform translate(40px, 0px) 380px', 'transform translate(40px, 0px)'], 'shifted while held');
+    await p.mouse.up();
+    eq(await held(), ['420px', ''], 'drawn in place once let go');
+    eq((await deckOf(p)).slides[0].els[0].x, 420, 'the move is kept');
+    await p.keyboard.press('Control+z');
+    eq((await deckOf(p)).slides[0].els[0].x, 380, 'and undone in one step');
+    const back = await box(p, '.dstage .de[data-id="sh"]');
+    await p.mouse.click(back.x + back.width / 2, back.y + back.height / 2);
     const e = await box(p, '.dover .dhd.e');
     await drag(p, { x: e.x + e.width / 2, y: e.y + e.height / 2 }, { x: e.x + e.width / 2 + 100 * sc, y: e.y + e.height / 2 + 40 * sc });
     d = await deckOf(p);
@@ -257,6 +272,30 @@ const TESTS: DeckTest[] = [
     const d1 = await deckOf(p);
     ok(d1.slides[0].els.some((e: { id: string }) => e.id === pic.id), 'undo brings the picture back');
     ok(await p.evaluate((id) => (document.querySelector(`.dstage .de[data-id="${id}"] img`) as HTMLImageElement)?.naturalWidth > 0, pic.id), 'and it is drawn');
+  }],
+
+  ['draws a large picture in the thumbnails from a small copy and whole on the stage', async (p) => {
+    await p.evaluate(async () => {
+      const c = document.createElement('canvas');
+      c.width = 1600; c.height = 1000;
+      const g = c.getContext('2d')!;
+      for (let i = 0; i < 300; i++) { g.fillStyle = `hsl(${i * 41 % 360},60%,50%)`; g.fillRect((i * 97) % 1600, (i * 61) % 1000, 90, 70); }
+      const blob = await new Promise<Blob>((r) => c.toBlob((b) => r(b!), 'image/jpeg', 0.9));
+      await window.__deck.commands.insertPicture(blob);
+      window.__deck.editor.renderThumbs();
+    });
+    const sizes = () => p.evaluate(() => ['.dthumbs .dth img', '.dstage img'].map((s) => {
+      const i = document.querySelector<HTMLImageElement>(s);
+      return i ? [i.naturalWidth, i.naturalHeight] : null;
+    }));
+    await p.waitForFunction(() => (document.querySelector<HTMLImageElement>('.dthumbs .dth img')?.naturalWidth ?? 0) === 480, null, { timeout: 10000 });
+    eq(await sizes(), [[480, 300], [1600, 1000]], 'thumbnail copy and the stage picture');
+    // A thumbnail drawn again takes the copy straight away.
+    await p.click('.decktool [data-k="dupSlide"]');
+    await p.evaluate(() => window.__deck.editor.renderThumbs());
+    const srcs = await p.locator('.dthumbs .dth img').evaluateAll((ns) => ns.map((n) => (n as HTMLImageElement).src));
+    eq([srcs.length, new Set(srcs).size], [2, 1], 'both thumbnails share the copy');
+    ok(srcs[0] !== await p.locator('.dstage img').getAttribute('src'), 'which is not the stage picture');
   }],
 
   ['pastes cascading copies, paints a format, and Tab in the last cell adds a row', async (p) => {

@@ -7,6 +7,7 @@ import { clamp } from '../core/util';
 import { SW, SH, type Deck, type DSlide, type El } from './model';
 import { drawSlide, keepLive } from './render';
 import { adoptMedia, syncMedia } from './media';
+import { decodeAhead } from './pictures';
 import { newHistory, record, travel, type History } from './history';
 import type { Painter } from './ops';
 
@@ -73,6 +74,8 @@ export function fitStage(): void {
   drawOverlay();
 }
 
+let drawnAt = -1;
+
 /** Draws the current slide on the stage. An element whose text is being edited keeps its live node. */
 export function renderStage(): void {
   const ui = DK.ui;
@@ -96,6 +99,15 @@ export function renderStage(): void {
     old.style.cssText = fresh.style.cssText;
   } else ui.host.replaceChildren(fresh);
   if (!ui.notes.matches(':focus')) ui.notes.value = curSlide().notes;
+  // One slide on from the last drawn: the one after it in the same direction is decoded ahead.
+  const dir = d.cur - drawnAt;
+  drawnAt = d.cur;
+  if (dir === 1 || dir === -1) decodeAhead(d, d.cur + dir);
+  selectionDrawn();
+}
+
+/** The selection changed on the drawn slide: its overlay, the toolbar and status line follow. */
+export function selectionDrawn(): void {
   drawOverlay();
   for (const f of drawn) { try { f(); } catch (e) { console.error(e); } }
 }

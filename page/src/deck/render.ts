@@ -6,6 +6,7 @@ import { SW, SH, htmlShows, themeOf, type Deck, type DSlide, type El, type Theme
 import { shapePath } from './shapes';
 import { normColor, textOn, tint } from './color';
 import { pictureURL } from './media';
+import { onSmallPicture, smallPictureURL } from './pictures';
 
 export type Mode = 'stage' | 'thumb' | 'show' | 'print';
 export interface Ctx { deck: Deck; theme: Theme; mode: Mode; index: number }
@@ -86,7 +87,10 @@ function pictureNode(el: El, ctx: Ctx, node: HTMLElement): void {
   img.alt = '';
   img.draggable = false;
   img.decoding = 'async';
-  img.src = pictureURL(ctx.deck, el);
+  if (ctx.mode === 'thumb' && el.m) {
+    img.dataset.m = el.m;
+    img.src = smallPictureURL(ctx.deck, el);
+  } else img.src = pictureURL(ctx.deck, el);
   img.style.objectFit = el.fit === 'cover' ? 'cover' : el.fit === 'fill' ? 'fill' : 'contain';
   if (el.fh) img.style.transform = 'scaleX(-1)';
   node.append(img);
@@ -138,6 +142,11 @@ function textNode(el: El, ctx: Ctx, node: HTMLElement): void {
   }
   node.append(box);
 }
+
+// A thumbnail drawn before its picture's small copy was made takes the copy when it comes.
+onSmallPicture((id, url) => {
+  for (const img of document.querySelectorAll<HTMLImageElement>('img.dimg[data-m]')) if (img.dataset.m === id) img.src = url;
+});
 
 /** Builds one element's node. */
 export function drawEl(el: El, ctx: Ctx): HTMLElement {

@@ -12,6 +12,7 @@ import { decodeMsg, encodeMsg, keyName, elapsed, type LinkMsg } from './presente
 import { placePresenter, presenterParts, type PresenterParts } from './presenterview';
 import { animSeq } from './anim';
 import { drawSlide } from './render';
+import { decodeAhead } from './pictures';
 import { animCount, jumpTo, startAt, stepShow } from './showlogic';
 import { endTxEdit } from './textedit';
 
@@ -163,6 +164,7 @@ function draw(dir: 1 | -1 | 0): void {
   const s = SHOW!;
   const layer = h('div', { class: 'dsh-layer' });
   layer.append(drawSlide(s.d, s.i, 'show', pending(s.d, s.i, s.step)));
+  decodeAhead(s.d, s.i + (dir || 1));
   const olds = [...s.view.querySelectorAll<HTMLElement>('.dsh-layer')];
   s.view.append(layer);
   wipeInk();

@@ -1,7 +1,7 @@
 // The stage's selection overlay (ring, resize and rotation handles sized to the screen) and the
 // pointer on the stage: selecting, moving with centre snapping, resizing, rotating, line ends.
 import { h } from '../core/ui';
-import { DK, curSlide, deck, deckChanged, drawOverlay, nodeOf, selEl, setOverlay, step, renderStage } from './editor';
+import { DK, curSlide, deck, deckChanged, drawOverlay, nodeOf, selEl, selectionDrawn, setOverlay, step } from './editor';
 import { HANDLES, MOVE_START, lineEnd, moved, resized, rotation, type Handle } from './geom';
 import { placeFrame } from './render';
 import type { El } from './model';
@@ -11,6 +11,8 @@ import { endTxEdit, startTxEdit } from './textedit';
 function overlay(): void {
   const ui = DK.ui;
   if (!ui) return;
+  ui.over.style.transform = '';
+  ui.over.style.willChange = '';
   const el = selEl();
   if (!el) { ui.over.replaceChildren(); return; }
   const k = 1 / DK.sc;
@@ -49,11 +51,24 @@ function cellAt(e: Event): { r: number; c: number } | null {
 interface Drag { mode: 'move' | 'resize' | 'rotate' | 'end'; hd: string; x0: number; y0: number; el: El; start: El; moved: boolean; wasSel: boolean; cell: { r: number; c: number } | null }
 let drag: Drag | null = null;
 
-/** Moves the element's node and the overlay without redrawing the slide (every frame of a drag). */
-function follow(el: El): void {
-  const n = nodeOf(el.id);
-  if (n) placeFrame(deck(), el, n);
-  drawOverlay();
+/** Moves the element's node and the overlay without redrawing the slide (every frame of a drag). A
+ *  move only shifts the node and the overlay, each on a layer of its own for the drag, so the frame
+ *  is composited without painting the slide (and its pictures) again; the slide is drawn at the end. */
+function follow(d: Drag): void {
+  const el = d.el, n = nodeOf(el.id);
+  if (d.mode !== 'move') {
+    if (n) placeFrame(deck(), el, n);
+    drawOverlay();
+    return;
+  }
+  const by = `translate(${el.x - d.start.x}px, ${el.y - d.start.y}px)`;
+  const over = DK.ui!.over;
+  if (n) {
+    n.style.willChange = 'transform';
+    n.style.transform = by + (el.rot ? ` rotate(${el.rot}deg)` : '');
+  }
+  over.style.willChange = 'transform';
+  over.style.transform = by;
 }
 
 function onDown(e: PointerEvent): void {
@@ -77,14 +92,14 @@ function onDown(e: PointerEvent): void {
   if (DK.tx) endTxEdit();
   if (!node || !ui.host.contains(node)) {
     disarm();
-    if (DK.sel) { DK.sel = null; renderStage(); }
+    if (DK.sel) { DK.sel = null; selectionDrawn(); }
     ui.stage.focus({ preventScroll: true });
     return;
   }
   const id = node.dataset.id!;
   if (DK.painter && e.button === 0) { paintOnto(id); return; }
   const wasSel = DK.sel === id;
-  if (!wasSel) { DK.sel = id; renderStage(); }
+  if (!wasSel) { DK.sel = id; selectionDrawn(); }
   ui.stage.focus({ preventScroll: true });
   if (e.button !== 0) return;
   const cur = selEl();
@@ -121,7 +136,7 @@ function onMove(e: PointerEvent): void {
     const r = rotation(s.x + s.w / 2, s.y + s.h / 2, px, py, e.shiftKey);
     if (r) el.rot = r; else delete el.rot;
   }
-  follow(el);
+  follow(d);
 }
 
 function onUp(e: PointerEvent): void {
