@@ -9,8 +9,6 @@ import { movePos, type InsDel } from './refs';
 
 export type CellMap = Record<string, Cell>;
 
-const isFormula = (v: string): boolean => v.length > 1 && v.charCodeAt(0) === 61;
-
 /// A sheet's cells as they were: the records by position, the keys that name no position.
 export interface CellsSnap { recs: Blocks<Cell>; odd: [string, Cell][]; keys: Blocks<string> }
 
@@ -81,40 +79,46 @@ export class Relaid<V> {
   readonly extent = { r: -1, c: -1 };
   constructor(readonly idx: CellIndex) { this.count = idx.odd.length; }
 
-  add(r: number, c: number, cell: Cell, v: V | undefined): void {
+  /// A record at (r, c): a formula, or a plain record with its value (undefined when it holds
+  /// none). The record itself is not read: a million records spread over the heap cost more to
+  /// visit than their positions.
+  add(r: number, c: number, cell: Cell, v: V | undefined, formula = false): void {
     this.recs.set(r, c, cell);
     this.count++;
-    if (cell.v === '') return;
+    if (v === undefined && !formula) return;
     if (r > this.extent.r) this.extent.r = r;
     if (c > this.extent.c) this.extent.c = c;
-    if (isFormula(cell.v)) this.forms.push(r, c);
-    else if (v !== undefined) this.vals.set(r, c, v);
+    if (formula) this.forms.push(r, c);
+    else this.vals.set(r, c, v);
   }
 
   /// The sheet's map and index take the new layout.
   commit(): void { this.idx.apply(this.recs); }
 }
 
+/// What a relayout reads of the old positions: the values, and the formula texts (undefined for a
+/// position without formula).
+export interface OldLayout<V> { vals: Blocks<V>; src(r: number, c: number): string | undefined }
+
 /// Moves a record from (r0, c0) to (r, c): a formula's text goes through `rewrite`, a plain
 /// record keeps its value.
-function carry<V>(out: Relaid<V>, vals: Blocks<V>, r0: number, c0: number, r: number, c: number, cell: Cell,
+function carry<V>(out: Relaid<V>, old: OldLayout<V>, r0: number, c0: number, r: number, c: number, cell: Cell,
   rewrite: (v: string, r0: number, r: number) => string): void {
-  const v = cell.v;
-  if (isFormula(v)) {
-    const nu = rewrite(v, r0, r);
-    out.add(r, c, nu === v ? cell : { ...cell, v: nu }, undefined);
-  } else out.add(r, c, cell, vals.get(r0, c0));
+  const f = old.src(r0, c0);
+  if (f === undefined) { out.add(r, c, cell, old.vals.get(r0, c0)); return; }
+  const nu = rewrite(f, r0, r);
+  out.add(r, c, nu === f ? cell : { ...cell, v: nu }, undefined, true);
 }
 
 /// The records after rows or columns were inserted or deleted: records of deleted positions go,
 /// the others move; every formula text goes through `rewrite`.
-export function relayInsDel<V>(idx: CellIndex, vals: Blocks<V>, op: InsDel, rewrite: (v: string) => string): Relaid<V> {
+export function relayInsDel<V>(idx: CellIndex, old: OldLayout<V>, op: InsDel, rewrite: (v: string) => string): Relaid<V> {
   const out = new Relaid<V>(idx);
   const rows = op.axis === 'r';
   const rw = (v: string) => rewrite(v);
   idx.recs.eachByRow((r0, c0, cell) => {
     const r = rows ? movePos(r0, op) : r0, c = rows ? c0 : movePos(c0, op);
-    if (r >= 0 && c >= 0) carry(out, vals, r0, c0, r, c, cell, rw);
+    if (r >= 0 && c >= 0) carry(out, old, r0, c0, r, c, cell, rw);
   });
   return out;
 }
@@ -122,19 +126,20 @@ export function relayInsDel<V>(idx: CellIndex, vals: Blocks<V>, op: InsDel, rewr
 /// The records after rows r1.. of columns c1..c2 were rewritten from the rows `src` (row r1 + i
 /// takes row src[i]; rows of [r1, r2] past the list are emptied). A moved formula's text goes
 /// through `shift` with the rows it moved by.
-export function relayRows<V>(idx: CellIndex, vals: Blocks<V>, r1: number, r2: number, c1: number, c2: number,
+export function relayRows<V>(idx: CellIndex, old: OldLayout<V>, r1: number, r2: number, c1: number, c2: number,
   src: readonly number[], shift: (v: string, dr: number) => string): Relaid<V> {
   const out = new Relaid<V>(idx);
   const rw = (v: string, r0: number, r: number) => (r === r0 ? v : shift(v, r - r0));
   idx.recs.eachByRow((r, c, cell) => {
     if (r >= r1 && r <= r2 && c >= c1 && c <= c2) return;
-    out.add(r, c, cell, vals.get(r, c));
+    const f = old.src(r, c) !== undefined;
+    out.add(r, c, cell, f ? undefined : old.vals.get(r, c), f);
   });
-  for (let i = 0; i < src.length; i++) {
-    const from = src[i], to = r1 + i;
-    for (let c = c1; c <= c2; c++) {
-      const cell = idx.recs.get(from, c);
-      if (cell !== undefined) carry(out, vals, from, c, to, c, cell, rw);
+  // Column by column: the reads jump between rows, and stay within one column's blocks.
+  for (let c = c1; c <= c2; c++) {
+    for (let i = 0; i < src.length; i++) {
+      const from = src[i], cell = idx.recs.get(from, c);
+      if (cell !== undefined) carry(out, old, from, c, r1 + i, c, cell, rw);
     }
   }
   return out;

@@ -182,7 +182,7 @@ export class Calc implements CellReader, RangeSource {
       const on = test(i), rewrite = (v: string) => insDelF(v, op, on);
       if (i !== s) return this.g.kept(i, rewrite);
       const g = this.g.grids[s];
-      const moved = relayInsDel(g.idx, g.vals, op, rewrite);
+      const moved = relayInsDel(g.idx, g.old(), op, rewrite);
       moved.commit();
       return moved;
     });
@@ -200,7 +200,7 @@ export class Calc implements CellReader, RangeSource {
     if (sh === undefined) return;
     this.synced();
     const g = this.g.grids[s];
-    const moved = relayRows(g.idx, g.vals, r1, r2, c1, c2, src, (v, dr) => shiftF(v, dr, 0));
+    const moved = relayRows(g.idx, g.old(), r1, r2, c1, c2, src, (v, dr) => shiftF(v, dr, 0));
     moved.commit();
     const laid = this.wb.sheets.map((_sh, i): SheetBase => (i === s ? moved : this.g.kept(i)));
     clearParseCache();
@@ -232,6 +232,7 @@ export class Calc implements CellReader, RangeSource {
 
   /// The last row of sheet s holding a value in columns c1..c2, or −1.
   lastValueRow(s: number, c1: number, c2: number): number {
+    this.synced();
     return this.g.grids[s]?.vals.lastRow(c1, c2) ?? -1;
   }
 

@@ -20,7 +20,7 @@
 // A computation is a function of what it read, so this is exact; the order of computation
 // still follows every reference in every branch.
 import { Blocks } from './blocks';
-import { CellIndex } from './cellindex';
+import { CellIndex, type OldLayout } from './cellindex';
 import { lookupFn, type MemoUpdate } from './fnapi';
 import { MAX_COL, MAX_RANGE_CELLS, MAX_ROW } from './limits';
 import type { Cell, Workbook } from './model';
@@ -270,6 +270,12 @@ export class SheetGrid {
   private readonly tall: (RangeRec[] | undefined)[] = [];
 
   get(r: number, c: number): Slot { return this.vals.get(r, c); }
+
+  /// What a command that moves cells reads of the layout before it.
+  old(): OldLayout<Value | typeof DIRTY> {
+    const fc = this.fcells;
+    return { vals: this.vals, src: (r, c) => fc.get(r, c)?.src };
+  }
 
   watchers(r: number, c: number): FCell | Set<FCell> | undefined { return this.watch.get(r, c); }
 
