@@ -148,7 +148,7 @@ export class Calc implements CellReader, RangeSource {
     this.synced();
     const g = this.g.grids[s];
     const key = g.idx.key(r, c);
-    // A map an undo step keeps is never written into: the sheet gets its own copy first.
+    // A map kept elsewhere (`HELD`) is never written into: the sheet gets its own copy first.
     if (HELD.has(sh.cells)) sh.cells = g.idx.copy();
     const old = sh.cells[key];
     if (cell === null) delete sh.cells[key];

@@ -148,7 +148,7 @@ function moveAnchor(p: Picture, op: InsDel): Picture {
 /// Rows r1.. of the columns c1..c2 of sheet `s` rewritten from the rows `src` (row r1 + i takes
 /// row src[i]); the rows of [r1, r2] past the list are emptied. Whole records move with their
 /// rows, and a moved formula's relative references move with it, as when it is copied. Sorting
-/// and removing duplicate rows use it; the evaluator is rebuilt afterwards.
+/// and removing duplicate rows use it; the evaluator moves the records (see `Calc.placeRows`).
 export function placeRows(calc: Calc, wb: Workbook, s: number, r1: number, r2: number, c1: number, c2: number, src: readonly number[]): void {
   if (!wb.sheets[s]) return;
   calc.placeRows(s, r1, r2, c1, c2, src);
