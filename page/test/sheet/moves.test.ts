@@ -114,7 +114,7 @@ describe('what an insert would push off the sheet, read from positions', () => {
 });
 
 describe('blocks of positions', () => {
-  test('visited row by row, the last row of columns, and a copy that later writes do not reach', () => {
+  test('visited row by row, the last row of columns, a copy that later writes do not reach, and what differs', () => {
     const b = new Blocks<string>();
     for (const [r, c] of [[5000, 2], [0, 3], [0, 1], [1030, 0], [7, 1]]) b.set(r, c, r + ',' + c);
     const seen: string[] = [];
@@ -125,5 +125,9 @@ describe('blocks of positions', () => {
     b.set(7, 1, undefined);
     k.set(0, 3, 'x');
     expect([k.get(7, 1), b.get(0, 3)]).toEqual(['7,1', '0,3']);
+    k.set(3000, 5, 'far');
+    const diff: unknown[] = [];
+    b.diff(k, (r, c, was, now) => diff.push([r, c, was, now]));
+    expect(diff).toEqual([[7, 1, undefined, '7,1'], [0, 3, '0,3', 'x'], [3000, 5, undefined, 'far']]);
   });
 });

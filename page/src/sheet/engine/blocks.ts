@@ -50,6 +50,23 @@ export class Blocks<T> {
       }
     }
   }
+  /// Visits every position whose entry differs between this and `next` (one pass over both,
+  /// block by block, with no lookups).
+  diff(next: Blocks<T>, fn: (r: number, c: number, was: T | undefined, now: T | undefined) => void): void {
+    const a = this.cols, b = next.cols;
+    for (let c = 0; c < Math.max(a.length, b.length); c++) {
+      const ca = a[c], cb = b[c];
+      const nb = Math.max(ca?.length ?? 0, cb?.length ?? 0);
+      for (let bi = 0; bi < nb; bi++) {
+        const x = ca?.[bi], y = cb?.[bi];
+        if (x === y) continue;
+        const r0 = bi << BITS;
+        if (x === undefined) { for (let k = 0; k < BLOCK; k++) if (y![k] !== undefined) fn(r0 + k, c, undefined, y![k]); continue; }
+        if (y === undefined) { for (let k = 0; k < BLOCK; k++) if (x[k] !== undefined) fn(r0 + k, c, x[k], undefined); continue; }
+        for (let k = 0; k < BLOCK; k++) { const u = x[k], v = y[k]; if (u !== v) fn(r0 + k, c, u, v); }
+      }
+    }
+  }
   /// A copy whose later writes do not reach this one (blocks copied, entries shared).
   clone(): Blocks<T> {
     const out = new Blocks<T>();

@@ -40,13 +40,11 @@ export class CellIndex {
 
   /// The records laid out as `next`: the map changes in place where a record changed.
   apply(next: Blocks<Cell>): void {
-    const map = this.map, old = this.recs;
-    old.eachByRow((r, c, cell) => {
-      const nu = next.get(r, c);
-      if (nu === undefined) delete map[this.key(r, c)];
-      else if (nu !== cell) map[this.key(r, c)] = nu;
+    const map = this.map;
+    this.recs.diff(next, (r, c, _was, now) => {
+      if (now === undefined) delete map[this.key(r, c)];
+      else map[this.key(r, c)] = now;
     });
-    next.eachByRow((r, c, cell) => { if (old.get(r, c) === undefined) map[this.key(r, c)] = cell; });
     this.recs = next;
   }
 
