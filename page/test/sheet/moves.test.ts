@@ -84,6 +84,17 @@ describe('moving cells by position', () => {
     agrees(calc, wb);
   });
 
+  test('the used extent after values on its edges are removed: found again from positions', () => {
+    const wb = fixture();
+    const calc = new Calc(wb);
+    const steps: [number, number, { r: number; c: number }][] = [[4, 3, { r: 6, c: 2 }], [6, 0, { r: 3, c: 2 }], [1, 2, { r: 3, c: 1 }]];
+    for (const [r, c, want] of steps) {
+      calc.setCell(0, r, c, null);
+      expect(calc.usedExtent(0)).toEqual(want);
+    }
+    agrees(calc, wb);
+  });
+
   test('a map put in place around the evaluator is read again before a move', () => {
     const wb = fixture();
     const calc = new Calc(wb);

@@ -18,7 +18,7 @@
 // same whichever cell is asked for first.
 import { lookupFn, type FnCtx, type MemoUpdate } from './fnapi';
 import { relayInsDel, relayRows, type CellsSnap } from './cellindex';
-import { DIRTY, FCell, Graph, NOTHING, RangeRec, keyPos, treeInfo, type CellReader, type SheetBase } from './graph';
+import { DIRTY, FCell, Graph, NOTHING, RangeRec, treeInfo, type CellReader, type SheetBase } from './graph';
 import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
 import { HELD, curWb, renameSheet as renameInModel, sheetTest, type Cell, type Sheet, type Workbook } from './model';
 import { clearParseCache, parseEntry } from './parser';
@@ -110,15 +110,11 @@ export class Calc implements CellReader, RangeSource {
     if (sh === undefined) return { r: -1, c: -1 };
     let e = this.g.extents[s];
     if (!e) {
-      // A value on the edge was removed: read the records again, once.
-      e = { r: -1, c: -1 };
-      for (const k in sh.cells) {
-        if (sh.cells[k].v === '') continue;
-        const p = keyPos(k);
-        if (p === null) continue;
-        if (p[0] > e.r) e.r = p[0];
-        if (p[1] > e.c) e.c = p[1];
-      }
+      // A value on the edge was removed: look for the last ones again, once (every value,
+      // formulas included, has a slot).
+      this.synced();
+      const vals = this.g.grids[s].vals;
+      e = { r: vals.lastRow(0, MAX_COL), c: vals.lastCol() };
       this.g.extents[s] = e;
     }
     return { r: e.r, c: e.c };
