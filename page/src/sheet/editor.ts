@@ -113,13 +113,15 @@ const BOOK: H.Book = {
   putWhole(data) {
     const wb = book(), d = data as { text: string; imgs: (Sheet['imgs'] | undefined)[]; cells: CellsSnap[] };
     const w = JSON.parse(d.text) as Pick<Workbook, 'sheets' | 'active' | 'nogrid'>;
+    const same = w.sheets.length === wb.sheets.length;
     w.sheets.forEach((sh, i) => {
       const im = d.imgs[i];
       if (im) sh.imgs = [...im];
-      sh.cells = cellsFromSnap(d.cells[i]);
+      // With the same sheets the maps are changed back in place, only where records differ.
+      sh.cells = same ? calc().restoreCells(i, d.cells[i]) : cellsFromSnap(d.cells[i]);
     });
     // The sheets keep their identity (list steps hold them): contents are put back in place.
-    if (w.sheets.length === wb.sheets.length) {
+    if (same) {
       w.sheets.forEach((sh, i) => {
         const own = wb.sheets[i] as unknown as Record<string, unknown>;
         for (const k of Object.keys(own)) delete own[k];
@@ -129,7 +131,7 @@ const BOOK: H.Book = {
     wb.active = w.active;
     if (w.nogrid) wb.nogrid = 1; else delete wb.nogrid;
     clearParseCache();
-    calc().reload();
+    calc().rebuild();
   },
 };
 

@@ -52,7 +52,7 @@ const MOVES: [string, Move][] = [
 ];
 
 describe('moving cells by position', () => {
-  test.each(MOVES)('%s: values, links and counts as a fresh evaluator has them; the snapshot is untouched', (_name, move) => {
+  test.each(MOVES)('%s: values, links and counts as a fresh evaluator has them; the snapshot is untouched and puts the cells back', (_name, move) => {
     const wb = fixture();
     const before = wb.sheets.map((sh) => sorted(sh.cells));
     const calc = new Calc(wb);
@@ -71,6 +71,11 @@ describe('moving cells by position', () => {
     });
     agrees(calc, wb);
     expect(snaps.map((sn) => sorted(cellsFromSnap(sn)))).toEqual(before);
+    // Undo: the same maps get their records back, and the graph is built from positions.
+    wb.sheets.forEach((sh, s) => { expect(calc.restoreCells(s, snaps[s])).toBe(sh.cells); });
+    calc.rebuild();
+    expect(wb.sheets.map((sh) => sorted(sh.cells))).toEqual(before);
+    agrees(calc, wb);
   });
 
   test('a write after the move goes into the live map and the index alike', () => {

@@ -48,6 +48,19 @@ export class CellIndex {
     this.recs = next;
   }
 
+  /// The cells put back as `snap` holds them, the map changing in place where a record differs.
+  restore(snap: CellsSnap): void {
+    this.apply(snap.recs.clone());
+    const back = new Set(snap.odd.map(([k]) => k));
+    for (const k of this.odd) if (!back.has(k)) delete this.map[k];
+    this.odd.length = 0;
+    for (const [k, cell] of snap.odd) {
+      if (cell === undefined) continue;
+      this.map[k] = cell;
+      this.odd.push(k);
+    }
+  }
+
   snapshot(): CellsSnap {
     return { recs: this.recs.clone(), odd: this.odd.map(k => [k, this.map[k]]), keys: this.keys };
   }

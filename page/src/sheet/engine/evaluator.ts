@@ -18,7 +18,7 @@
 // same whichever cell is asked for first.
 import { lookupFn, type FnCtx, type MemoUpdate } from './fnapi';
 import { relayInsDel, relayRows, type CellsSnap } from './cellindex';
-import { DIRTY, FCell, Graph, NOTHING, RangeRec, treeInfo, type CellReader, type SheetBase } from './graph';
+import { DIRTY, FCell, Graph, NOTHING, RangeRec, baseOf, treeInfo, type CellReader, type SheetBase } from './graph';
 import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
 import { HELD, curWb, renameSheet as renameInModel, sheetTest, type Cell, type Sheet, type Workbook } from './model';
 import { clearParseCache, parseEntry } from './parser';
@@ -206,14 +206,34 @@ export class Calc implements CellReader, RangeSource {
   /// The graph was built from the maps of cells the sheets hold now; a map put in place around
   /// the evaluator (which should have called `reload`) costs a full build rather than a wrong one.
   private synced(): void {
+    if (!this.inSync()) this.reload();
+  }
+
+  private inSync(): boolean {
     const gs = this.g.grids, shs = this.wb.sheets;
-    if (gs.length !== shs.length || shs.some((sh, i) => gs[i].idx.map !== sh.cells)) this.reload();
+    return gs.length === shs.length && shs.every((sh, i) => gs[i].idx.map === sh.cells);
   }
 
   /// Sheet s's cells as they are now, for an undo step: later writes do not reach it.
   snapshot(s: number): CellsSnap {
     this.synced();
     return this.g.grids[s].idx.snapshot();
+  }
+
+  /// Puts sheet s's cells back as `snap` holds them (an undo step), changing its map in place
+  /// where a record differs; returns the map. Call `rebuild` once every sheet is back.
+  restoreCells(s: number, snap: CellsSnap): Record<string, Cell> {
+    this.synced();
+    const idx = this.g.grids[s].idx;
+    idx.restore(snap);
+    return idx.map;
+  }
+
+  /// Builds the graph again from the records by position, after `restoreCells`: as `reload`,
+  /// without reading every key of the maps (which it does when a map was put in place around it).
+  rebuild(): void {
+    if (!this.inSync()) { this.reload(); return; }
+    this.g = new Graph(this.wb, this, this.g.grids.map(g => baseOf(g.idx)));
   }
 
   /// The last row and column holding a record of any kind on sheet s (−1 when none): what an

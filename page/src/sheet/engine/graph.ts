@@ -258,6 +258,22 @@ export interface SheetBase {
   extent: { r: number; c: number } | null;
 }
 
+/// A base for the next graph read from a sheet's records by position (after its cells were put
+/// back from a snapshot): values read from the records, without reading the map's keys.
+export function baseOf(idx: CellIndex): SheetBase {
+  const vals = new Blocks<Value | typeof DIRTY>(), forms: number[] = [], extent = { r: -1, c: -1 };
+  let count = idx.odd.length;
+  idx.recs.eachByRow((r, c, cell) => {
+    count++;
+    const v = storedValue(cell);
+    if (v === undefined) return;
+    if (r > extent.r) extent.r = r;
+    if (c > extent.c) extent.c = c;
+    if (v === null) forms.push(r, c); else vals.set(r, c, v);
+  });
+  return { idx, vals, forms, count, extent };
+}
+
 /// Which formulas read which positions of one sheet.
 export class SheetGrid {
   /// The stored records by position (see cellindex.ts).
