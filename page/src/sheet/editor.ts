@@ -5,7 +5,7 @@ import { S } from '../core/state';
 import { persistSoon } from '../core/persist';
 import { toast } from '../core/ui';
 import { clamp } from '../core/util';
-import { HELD, calcFor, clearParseCache, editTxt, setWb, storeInput, type Calc, type Cell, type Sheet, type Style, type Workbook } from './engine';
+import { calcFor, cellsFromSnap, clearParseCache, editTxt, setWb, storeInput, type Calc, type Cell, type CellsSnap, type Sheet, type Style, type Workbook } from './engine';
 import * as H from './history';
 import { norm, type Sel } from './merges';
 import type { Clip } from './clip';
@@ -62,7 +62,7 @@ function write(s: number, r: number, c: number, cell: Cell | null): void {
 
 // ---- the one setter --------------------------------------------------------------------------
 
-/** What a record kept by an undo step is reckoned to cost (maps of cells are shared, not copied). */
+/** What a record kept by an undo step is reckoned to cost (records are shared; a snapshot copies their positions). */
 const RECORD_BYTES = 48;
 
 /** The undo history's view of the live workbook. */
@@ -101,25 +101,27 @@ const BOOK: H.Book = {
     calc().reload();
   },
   whole() {
-    // Pictures and maps of cells are kept by reference: commands replace picture records and give
-    // a sheet a new map rather than writing into one an undo step holds (`HELD`).
+    // Pictures are kept by reference (commands replace picture records); cells as a snapshot of
+    // their positions, since structural commands change a sheet's map in place.
     const wb = book();
     const imgs = wb.sheets.map((sh) => (sh.imgs ? [...sh.imgs] : undefined));
-    const cells = wb.sheets.map((sh) => { HELD.add(sh.cells); return sh.cells; });
+    const cells = wb.sheets.map((_sh, i) => calc().snapshot(i));
     const text = JSON.stringify({ sheets: wb.sheets.map((sh) => ({ ...sh, cells: undefined, imgs: undefined })), active: wb.active, nogrid: wb.nogrid });
     const records = wb.sheets.reduce((n, _sh, i) => n + calc().recordCount(i), 0);
     return { data: { text, imgs, cells }, bytes: 2 * text.length + 64 + RECORD_BYTES * records };
   },
   putWhole(data) {
-    const wb = book(), d = data as { text: string; imgs: (Sheet['imgs'] | undefined)[]; cells: Sheet['cells'][] };
+    const wb = book(), d = data as { text: string; imgs: (Sheet['imgs'] | undefined)[]; cells: CellsSnap[] };
     const w = JSON.parse(d.text) as Pick<Workbook, 'sheets' | 'active' | 'nogrid'>;
+    const same = w.sheets.length === wb.sheets.length;
     w.sheets.forEach((sh, i) => {
       const im = d.imgs[i];
       if (im) sh.imgs = [...im];
-      sh.cells = d.cells[i];
+      // With the same sheets the maps are changed back in place, only where records differ.
+      sh.cells = same ? calc().restoreCells(i, d.cells[i]) : cellsFromSnap(d.cells[i]);
     });
     // The sheets keep their identity (list steps hold them): contents are put back in place.
-    if (w.sheets.length === wb.sheets.length) {
+    if (same) {
       w.sheets.forEach((sh, i) => {
         const own = wb.sheets[i] as unknown as Record<string, unknown>;
         for (const k of Object.keys(own)) delete own[k];
@@ -129,7 +131,7 @@ const BOOK: H.Book = {
     wb.active = w.active;
     if (w.nogrid) wb.nogrid = 1; else delete wb.nogrid;
     clearParseCache();
-    calc().reload();
+    calc().rebuild();
   },
 };
 

@@ -38,6 +38,9 @@ export function tableRange(): Q {
 
 /** The last row of the filter table: the last row with a value in one of the filter's columns. */
 export function filterEnd(sh: Sheet, af: AutoFilter): number {
+  // The evaluator knows where values stand: no need to read a million keys.
+  const s = hasBook() ? book().sheets.indexOf(sh) : -1;
+  if (s >= 0) return Math.max(af.r, calc().lastValueRow(s, af.c1, af.c2));
   let last = af.r;
   for (const k in sh.cells) {
     const p = k.indexOf(','), r = +k.slice(0, p), c = +k.slice(p + 1);

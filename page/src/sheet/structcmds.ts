@@ -31,7 +31,7 @@ function rebuilt(): void {
 export function insDelCmd(op: InsDel): boolean {
   const wb = book(), s = si();
   if (op.n <= 0) return false;
-  if (insertOverflows(wb.sheets[s], op)) {
+  if (insertOverflows(wb.sheets[s], op, calc(), s)) {
     toast(op.axis === 'r' ? 'Tidak bisa menyisipkan baris: isi di baris terakhir lembar akan terdorong keluar' : 'Tidak bisa menyisipkan kolom: isi di kolom terakhir lembar akan terdorong keluar', 4000);
     return false;
   }

@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest';
 import { insDelF, mapRefs, quoteSheet, renameRefs, shiftF, type InsDel } from '../../src/sheet/engine/refs';
 import { HELD, insDelRefs, renameSheetRefs, type Workbook } from '../../src/sheet/engine/model';
 import { Calc } from '../../src/sheet/engine/evaluator';
+import { cellsFromSnap } from '../../src/sheet/engine/cellindex';
 import { makeWb, valOf } from './wb';
 
 describe('shiftF moves relative parts only', () => {
@@ -87,17 +88,17 @@ describe('row and column insertion and deletion', () => {
 });
 
 describe('rewriting keeps what an undo step holds', () => {
-  test('insertion, renaming and a write into a kept map leave the old maps and records as they were', () => {
+  test('insertion, renaming and a write into a kept map leave an earlier snapshot and its records as they were', () => {
     const wb = makeWb({ Data: { A1: '=A3', B1: '5' }, R: { A1: '=Data!A3', A2: '=1' } });
-    const maps = wb.sheets.map((sh) => sh.cells);
-    const texts = maps.map((m) => JSON.stringify(m));
+    const texts = wb.sheets.map((sh) => JSON.stringify(sh.cells));
     const c = new Calc(wb);
+    const snaps = wb.sheets.map((_sh, i) => c.snapshot(i));
     c.insDel(0, { axis: 'r', at: 0, n: 1, del: false });
     renameSheetRefs('Data', 'Kas', wb);
     HELD.add(wb.sheets[1].cells);
     const kept = wb.sheets[1].cells;
     c.setCell(1, 5, 5, { v: 'x' });
-    expect(maps.map((m) => JSON.stringify(m))).toEqual(texts);
+    expect(snaps.map((m) => JSON.stringify(cellsFromSnap(m)))).toEqual(texts);
     expect(wb.sheets[0].cells['1,0'].v).toBe('=A4');
     expect(wb.sheets[1].cells['0,0'].v).toBe('=Kas!A4');
     expect(kept['5,5']).toBeUndefined();

@@ -17,11 +17,12 @@
 // to every cell of a real loop; taking the cells in a fixed order makes the values the
 // same whichever cell is asked for first.
 import { lookupFn, type FnCtx, type MemoUpdate } from './fnapi';
-import { DIRTY, FCell, Graph, NOTHING, RangeRec, keyPos, treeInfo, type CellReader } from './graph';
+import { relayInsDel, relayRows, type CellsSnap } from './cellindex';
+import { DIRTY, FCell, Graph, NOTHING, RangeRec, baseOf, treeInfo, type CellReader, type SheetBase } from './graph';
 import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
-import { HELD, curWb, insDelRefs, renameSheet as renameInModel, sheetTest, type Cell, type Sheet, type Workbook } from './model';
+import { HELD, curWb, renameSheet as renameInModel, sheetTest, type Cell, type Sheet, type Workbook } from './model';
 import { clearParseCache, parseEntry } from './parser';
-import { insDelF, movePos, type InsDel } from './refs';
+import { insDelF, shiftF, type InsDel } from './refs';
 import { ERR, FErr, RangeV, type CallNode, type Node, type RangeSource, type Result, type Value } from './types';
 import { MAX_TEXT, cmpv, num, one, str } from './values';
 
@@ -109,15 +110,11 @@ export class Calc implements CellReader, RangeSource {
     if (sh === undefined) return { r: -1, c: -1 };
     let e = this.g.extents[s];
     if (!e) {
-      // A value on the edge was removed: read the records again, once.
-      e = { r: -1, c: -1 };
-      for (const k in sh.cells) {
-        if (sh.cells[k].v === '') continue;
-        const p = keyPos(k);
-        if (p === null) continue;
-        if (p[0] > e.r) e.r = p[0];
-        if (p[1] > e.c) e.c = p[1];
-      }
+      // A value on the edge was removed: look for the last ones again, once (every value,
+      // formulas included, has a slot).
+      this.synced();
+      const vals = this.g.grids[s].vals;
+      e = { r: vals.lastRow(0, MAX_COL), c: vals.lastCol() };
       this.g.extents[s] = e;
     }
     return { r: e.r, c: e.c };
@@ -144,12 +141,15 @@ export class Calc implements CellReader, RangeSource {
     if (sh === undefined || !Number.isInteger(r) || !Number.isInteger(c) || r < 0 || c < 0 || r >= ROWS_MAX || c > MAX_COL) {
       throw new RangeError(`no cell ${s}:${r},${c}`);
     }
-    const key = r + ',' + c;
-    // A map an undo step keeps is never written into: the sheet gets its own copy first.
-    if (HELD.has(sh.cells)) sh.cells = { ...sh.cells };
+    this.synced();
+    const g = this.g.grids[s];
+    const key = g.idx.key(r, c);
+    // A map kept elsewhere (`HELD`) is never written into: the sheet gets its own copy first.
+    if (HELD.has(sh.cells)) sh.cells = g.idx.copy();
     const old = sh.cells[key];
     if (cell === null) delete sh.cells[key];
     else sh.cells[key] = cell;
+    g.idx.put(r, c, key, cell);
     this.g.counts[s] += (cell ? 1 : 0) - (old ? 1 : 0);
     const e = this.g.extents[s];
     if (e) {
@@ -165,37 +165,91 @@ export class Calc implements CellReader, RangeSource {
     this.g.put(s, r, c, cell, true);
   }
 
-  /// Rows or columns inserted into or deleted from sheet s: moves the records (into a new map;
-  /// the old one may be kept by an undo step), changes the sheet's row or column count,
-  /// rewrites every formula that refers to the sheet.
+  /// Rows or columns inserted into or deleted from sheet s: moves the records (the map changes
+  /// in place; an undo step keeps a snapshot, see `snapshot`), changes the sheet's row or column count,
+  /// rewrites every formula that refers to the sheet. Records move by position and values
+  /// stay computed for plain records; only formulas are linked again.
   insDel(s: number, op: InsDel): void {
     const sh = this.wb.sheets[s];
     if (sh === undefined) return;
-    const test = sheetTest(this.wb, s)(s);
-    const moved: Sheet['cells'] = {};
-    const cells = sh.cells;
-    const rows = op.axis === 'r';
-    for (const k in cells) {
-      let cell = cells[k];
-      const comma = k.indexOf(',');
-      const r0 = +k.slice(0, comma), c0 = +k.slice(comma + 1);
-      // A key that is not a cell's (leading zeros, junk) stays as it is.
-      if (comma < 1 || !Number.isInteger(r0) || !Number.isInteger(c0) || r0 < 0 || c0 < 0 ||
-        (k.charCodeAt(0) === 48 && comma > 1) || (k.charCodeAt(comma + 1) === 48 && k.length > comma + 2)) { moved[k] = cell; continue; }
-      const r = rows ? movePos(r0, op) : r0, c = rows ? c0 : movePos(c0, op);
-      if (r < 0 || c < 0) continue;
-      const v = cell.v;
-      if (v.length > 1 && v[0] === '=') {
-        const nu = insDelF(v, op, test);
-        if (nu !== v) cell = { ...cell, v: nu };
-      }
-      moved[r === r0 && c === c0 ? k : r + ',' + c] = cell;
-    }
-    sh.cells = moved;
+    this.synced();
+    const test = sheetTest(this.wb, s);
+    const laid = this.wb.sheets.map((_sh, i): SheetBase => {
+      const on = test(i), rewrite = (v: string) => insDelF(v, op, on);
+      if (i !== s) return this.g.kept(i, rewrite);
+      const g = this.g.grids[s];
+      const moved = relayInsDel(g.idx, g.old(), op, rewrite);
+      moved.commit();
+      return moved;
+    });
     const d = op.del ? -op.n : op.n;
-    if (rows) sh.rows = Math.max(1, sh.rows + d); else sh.cols = Math.max(1, sh.cols + d);
-    insDelRefs(s, op, this.wb, s);
-    this.reload();
+    if (op.axis === 'r') sh.rows = Math.max(1, sh.rows + d); else sh.cols = Math.max(1, sh.cols + d);
+    clearParseCache();
+    this.g = new Graph(this.wb, this, laid);
+  }
+
+  /// Rows r1.. of the columns c1..c2 of sheet s rewritten from the rows `src` (row r1 + i takes
+  /// row src[i]); the rows of [r1, r2] past the list are emptied. Whole records move with their
+  /// rows, and a moved formula's relative references move with it (sorting, removing duplicates).
+  placeRows(s: number, r1: number, r2: number, c1: number, c2: number, src: readonly number[]): void {
+    const sh = this.wb.sheets[s];
+    if (sh === undefined) return;
+    this.synced();
+    const g = this.g.grids[s];
+    const moved = relayRows(g.idx, g.old(), r1, r2, c1, c2, src, (v, dr) => shiftF(v, dr, 0));
+    moved.commit();
+    const laid = this.wb.sheets.map((_sh, i): SheetBase => (i === s ? moved : this.g.kept(i)));
+    clearParseCache();
+    this.g = new Graph(this.wb, this, laid);
+  }
+
+  /// The graph was built from the maps of cells the sheets hold now; a map put in place around
+  /// the evaluator (which should have called `reload`) costs a full build rather than a wrong one.
+  private synced(): void {
+    if (!this.inSync()) this.reload();
+  }
+
+  private inSync(): boolean {
+    const gs = this.g.grids, shs = this.wb.sheets;
+    return gs.length === shs.length && shs.every((sh, i) => gs[i].idx.map === sh.cells);
+  }
+
+  /// Sheet s's cells as they are now, for an undo step: later writes do not reach it.
+  snapshot(s: number): CellsSnap {
+    this.synced();
+    return this.g.grids[s].idx.snapshot();
+  }
+
+  /// Puts sheet s's cells back as `snap` holds them (an undo step), changing its map in place
+  /// where a record differs; returns the map. Call `rebuild` once every sheet is back.
+  restoreCells(s: number, snap: CellsSnap): Record<string, Cell> {
+    this.synced();
+    const idx = this.g.grids[s].idx;
+    idx.restore(snap);
+    return idx.map;
+  }
+
+  /// Builds the graph again from the records by position, after `restoreCells`: as `reload`,
+  /// without reading every key of the maps (which it does when a map was put in place around it).
+  rebuild(): void {
+    if (!this.inSync()) { this.reload(); return; }
+    this.g = new Graph(this.wb, this, this.g.grids.map(g => baseOf(g.idx)));
+  }
+
+  /// The last row and column holding a record of any kind on sheet s (−1 when none): what an
+  /// insert would push off the sheet.
+  recordExtent(s: number): { r: number; c: number } {
+    const g = this.g.grids[s];
+    if (g === undefined) return { r: -1, c: -1 };
+    this.synced();
+    const recs = this.g.grids[s].idx.recs;
+    return { r: recs.lastRow(0, MAX_COL), c: recs.lastCol() };
+  }
+
+  /// The last row of sheet s holding a value in columns c1..c2, or −1.
+  lastValueRow(s: number, c1: number, c2: number): number {
+    this.synced();
+    return this.g.grids[s]?.vals.lastRow(c1, c2) ?? -1;
   }
 
   /// Renames sheet i and rewrites the references to it.

@@ -19,6 +19,8 @@
 // searches and the cell it returns, so changing another cell of the table leaves it alone.
 // A computation is a function of what it read, so this is exact; the order of computation
 // still follows every reference in every branch.
+import { Blocks } from './blocks';
+import { CellIndex, type OldLayout } from './cellindex';
 import { lookupFn, type MemoUpdate } from './fnapi';
 import { MAX_COL, MAX_RANGE_CELLS, MAX_ROW } from './limits';
 import type { Cell, Workbook } from './model';
@@ -30,44 +32,6 @@ import { lit } from './values';
 export const DIRTY: unique symbol = Symbol('dirty');
 /// A cell's slot: its value, DIRTY, or undefined for an empty cell.
 export type Slot = Value | typeof DIRTY | undefined;
-
-const BITS = 10;
-const BLOCK = 1 << BITS;
-const MASK = BLOCK - 1;
-
-/// Cells of one sheet by column, in blocks of 1024 rows (a far cell costs one block, not a
-/// column of holes).
-class Blocks<T> {
-  private cols: ((T | undefined)[] | undefined)[][] = [];
-  get(r: number, c: number): T | undefined {
-    const col = this.cols[c];
-    if (col === undefined) return undefined;
-    const b = col[r >> BITS];
-    return b === undefined ? undefined : b[r & MASK];
-  }
-  set(r: number, c: number, v: T | undefined): void {
-    if (v === undefined && this.cols[c]?.[r >> BITS] === undefined) return;
-    const col = this.cols[c] ?? (this.cols[c] = []);
-    const b = col[r >> BITS] ?? (col[r >> BITS] = new Array<T | undefined>(BLOCK).fill(undefined));
-    b[r & MASK] = v;
-  }
-  /// Visits the entries of rows r1..r2 in column c, top to bottom.
-  each(c: number, r1: number, r2: number, fn: (v: T) => void): void {
-    const col = this.cols[c];
-    if (col === undefined) return;
-    for (let bi = r1 >> BITS; bi <= r2 >> BITS; bi++) {
-      const b = col[bi];
-      if (b === undefined) continue;
-      const from = Math.max(r1, bi << BITS) & MASK, to = Math.min(r2, (bi << BITS) | MASK) & MASK;
-      for (let k = from; k <= to; k++) { const v = b[k]; if (v !== undefined) fn(v); }
-    }
-  }
-  /// The block holding row r of column c (read-only; undefined when none).
-  block(r: number, c: number): (T | undefined)[] | undefined {
-    const col = this.cols[c];
-    return col === undefined ? undefined : col[r >> BITS];
-  }
-}
 
 /// Where a walk over the graph stands with a record (see the evaluator's `walk`).
 export class Vertex {
@@ -283,9 +247,37 @@ export class RangeRec extends Vertex implements RangeSource {
 const SHORT_BITS = 6;
 const SHORT_MAX = 16;
 
+/// What the next graph takes over of a sheet whose records a command laid out by position.
+export interface SheetBase {
+  idx: CellIndex;
+  vals: Blocks<Value | typeof DIRTY>;
+  /// Formula positions, row and column in turn.
+  forms: number[];
+  count: number;
+  /// The last row and column holding a value; null when not known.
+  extent: { r: number; c: number } | null;
+}
+
+/// A base for the next graph read from a sheet's records by position (after its cells were put
+/// back from a snapshot): values read from the records, without reading the map's keys.
+export function baseOf(idx: CellIndex): SheetBase {
+  const vals = new Blocks<Value | typeof DIRTY>(), forms: number[] = [], extent = { r: -1, c: -1 };
+  let count = idx.odd.length;
+  idx.recs.eachByRow((r, c, cell) => {
+    count++;
+    const v = storedValue(cell);
+    if (v === undefined) return;
+    if (r > extent.r) extent.r = r;
+    if (c > extent.c) extent.c = c;
+    if (v === null) forms.push(r, c); else vals.set(r, c, v);
+  });
+  return { idx, vals, forms, count, extent };
+}
+
 /// Which formulas read which positions of one sheet.
 export class SheetGrid {
-  readonly vals = new Blocks<Value | typeof DIRTY>();
+  /// The stored records by position (see cellindex.ts).
+  constructor(readonly idx: CellIndex, readonly vals = new Blocks<Value | typeof DIRTY>()) {}
   readonly fcells = new Blocks<FCell>();
   /// Formulas reading a position through a single reference.
   private readonly watch = new Blocks<FCell | Set<FCell>>();
@@ -294,6 +286,12 @@ export class SheetGrid {
   private readonly tall: (RangeRec[] | undefined)[] = [];
 
   get(r: number, c: number): Slot { return this.vals.get(r, c); }
+
+  /// What a command that moves cells reads of the layout before it.
+  old(): OldLayout<Value | typeof DIRTY> {
+    const fc = this.fcells;
+    return { vals: this.vals, src: (r, c) => fc.get(r, c)?.src };
+  }
 
   watchers(r: number, c: number): FCell | Set<FCell> | undefined { return this.watch.get(r, c); }
 
@@ -384,25 +382,58 @@ export class Graph {
   readonly counts: number[] = [];
   readonly extents: ({ r: number; c: number } | null)[] = [];
 
-  constructor(readonly wb: Workbook, private readonly L: CellReader) {
+  /// Built from the maps of cells, or for the sheets given in `laid` from records already laid
+  /// out by position (a command that moved cells): then only their formulas are linked again.
+  constructor(readonly wb: Workbook, private readonly L: CellReader, laid?: readonly (SheetBase | undefined)[]) {
     wb.sheets.forEach((sh, i) => {
       const u = sh.name.toUpperCase();
       if (!this.names.has(u)) this.names.set(u, i);
-      this.grids.push(new SheetGrid());
+      const b = laid?.[i];
+      this.grids.push(b ? new SheetGrid(b.idx, b.vals) : new SheetGrid(new CellIndex(sh.cells)));
     });
     wb.sheets.forEach((sh, i) => {
+      const b = laid?.[i];
+      if (b) {
+        const g = this.grids[i], fs = b.forms;
+        for (let k = 0; k < fs.length; k += 2) {
+          const r = fs[k], c = fs[k + 1];
+          g.fcells.set(r, c, this.link(i, r, c, b.idx.recs.get(r, c)!.v));
+          g.vals.set(r, c, DIRTY);
+        }
+        this.counts.push(b.count);
+        this.extents.push(b.extent && { ...b.extent });
+        return;
+      }
+      const idx = this.grids[i].idx;
       let n = 0, er = -1, ec = -1;
       for (const k in sh.cells) {
         n++;
         const p = keyPos(k);
-        if (p === null) continue;
+        if (p === null) { idx.odd.push(k); continue; }
         const cell = sh.cells[k];
+        idx.put(p[0], p[1], k, cell);
         if (cell.v !== '') { if (p[0] > er) er = p[0]; if (p[1] > ec) ec = p[1]; }
         this.put(i, p[0], p[1], cell, false);
       }
       this.counts.push(n);
       this.extents.push({ r: er, c: ec });
     });
+  }
+
+  /// Sheet i as a base for the next graph when its records stay where they are: values kept,
+  /// formula texts through `rewrite` (a changed formula gets a new record, written into the map).
+  kept(i: number, rewrite?: (v: string) => string): SheetBase {
+    const g = this.grids[i], idx = g.idx;
+    const forms: number[] = [];
+    g.fcells.eachByRow((r, c, f) => {
+      forms.push(r, c);
+      const nu = rewrite?.(f.src) ?? f.src;
+      if (nu === f.src) return;
+      const cell = { ...idx.recs.get(r, c)!, v: nu };
+      idx.map[idx.key(r, c)] = cell;
+      idx.recs.set(r, c, cell);
+    });
+    return { idx, vals: g.vals, forms, count: this.counts[i], extent: this.extents[i] };
   }
 
   /// Index of the sheet named `name` without regard to case, or -1.

@@ -9,6 +9,7 @@ export * from './dates';
 export { tokenize, TokError, type Tok } from './tokenizer';
 export { parseF, parseEntry, clearParseCache, parseCacheSize, PARSE_CACHE_MAX, MAX_TREE_DEPTH } from './parser';
 export { Calc, calcFor, cellVal, type CalcStats } from './evaluator';
+export { cellsFromSnap, type CellsSnap } from './cellindex';
 export { mapRefs, shiftF, renameRefs, insDelF, movePos, type RefInfo, type RefOut, type RefMapper, type InsDel } from './refs';
 export { cellShiftF, type CellShift } from './refs';
 export { insDelSheet, insertOverflows, placeRows, sortOrder, deleteSheetAt, moveSheetTo, duplicateSheet, mapSpan, mapQuad, axisMax, REP_MAX } from './remap';

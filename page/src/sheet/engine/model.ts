@@ -239,9 +239,10 @@ export function wbLabel(wb: Workbook): string {
 
 // ---- Rewriting formulas -------------------------------------------------------------
 
-/// Maps of cells that an undo step keeps by reference: they are never written into again. The
-/// evaluator's cell setter gives a sheet holding one a copy before it writes; the rewriting
-/// below gives every sheet it changes a new map of new records.
+/// Maps of cells a caller keeps by reference to see them unchanged: they are never written into
+/// again. The evaluator's cell setter gives a sheet holding one a copy before it writes; the
+/// rewriting below gives every sheet it changes a new map of new records. (Undo steps keep
+/// snapshots of positions instead, see `Calc.snapshot`.)
 export const HELD = new WeakSet<object>();
 
 /// Rewrites every formula of the workbook with `f` (given the text and the index of the sheet it

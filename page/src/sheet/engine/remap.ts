@@ -79,15 +79,21 @@ function mapFilter(af: AutoFilter, op: InsDel): AutoFilter | null {
 
 /// Whether inserting would push stored content past the sheet's last row or column: such an
 /// insert is refused rather than dropping the cells at the edge.
-export function insertOverflows(sh: Sheet, op: InsDel): boolean {
+/// With the sheet's evaluator (`calc`, `s`) the last record is known without reading the keys.
+export function insertOverflows(sh: Sheet, op: InsDel, calc?: Calc, s = -1): boolean {
   if (op.del) return false;
   const lim = axisMax(op.axis) - op.n;
   if (lim <= op.at) return true;
   const rows = op.axis === 'r';
-  for (const k in sh.cells) {
-    const comma = k.indexOf(',');
-    const p = rows ? +k.slice(0, comma) : +k.slice(comma + 1);
-    if (p >= lim && p >= op.at) return true;
+  if (calc && calc.wb.sheets[s] === sh) {
+    const e = calc.recordExtent(s);
+    if ((rows ? e.r : e.c) >= Math.max(lim, op.at)) return true;
+  } else {
+    for (const k in sh.cells) {
+      const comma = k.indexOf(',');
+      const p = rows ? +k.slice(0, comma) : +k.slice(comma + 1);
+      if (p >= lim && p >= op.at) return true;
+    }
   }
   const far = (q: Quad) => (rows ? q[2] : q[3]) >= lim;
   if (sh.merges.some(far)) return true;
@@ -99,7 +105,7 @@ export function insertOverflows(sh: Sheet, op: InsDel): boolean {
 export function insDelSheet(calc: Calc, wb: Workbook, s: number, op: InsDel): boolean {
   const sh = wb.sheets[s];
   if (!sh || op.n <= 0 || op.at < 0) return false;
-  if (insertOverflows(sh, op)) return false;
+  if (insertOverflows(sh, op, calc, s)) return false;
   // Cells and every formula of the workbook.
   calc.insDel(s, op);
   const rows = op.axis === 'r';
@@ -143,30 +149,10 @@ function moveAnchor(p: Picture, op: InsDel): Picture {
 /// Rows r1.. of the columns c1..c2 of sheet `s` rewritten from the rows `src` (row r1 + i takes
 /// row src[i]); the rows of [r1, r2] past the list are emptied. Whole records move with their
 /// rows, and a moved formula's relative references move with it, as when it is copied. Sorting
-/// and removing duplicate rows use it; the evaluator is rebuilt afterwards.
+/// and removing duplicate rows use it; the evaluator moves the records (see `Calc.placeRows`).
 export function placeRows(calc: Calc, wb: Workbook, s: number, r1: number, r2: number, c1: number, c2: number, src: readonly number[]): void {
-  const sh = wb.sheets[s];
-  if (!sh) return;
-  const old = sh.cells;
-  // One pass over the old map into a new one (deleting from a large map is slow).
-  const cells: Record<string, Cell> = {};
-  for (const k in old) {
-    const p = k.indexOf(','), r = +k.slice(0, p);
-    if (r >= r1 && r <= r2) { const c = +k.slice(p + 1); if (c >= c1 && c <= c2) continue; }
-    cells[k] = old[k];
-  }
-  src.forEach((from, i) => {
-    const to = r1 + i;
-    for (let c = c1; c <= c2; c++) {
-      const cell = old[from + ',' + c];
-      if (!cell) continue;
-      const v = cell.v;
-      cells[to + ',' + c] = to !== from && v.length > 1 && v[0] === '=' ? { ...cell, v: shiftF(v, to - from, 0) } : cell;
-    }
-  });
-  sh.cells = cells;
-  clearParseCache();
-  calc.reload();
+  if (!wb.sheets[s]) return;
+  calc.placeRows(s, r1, r2, c1, c2, src);
 }
 
 /// Chart ranges of the workbook after the list of sheets changed: `idx` gives a sheet's new
