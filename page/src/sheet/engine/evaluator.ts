@@ -17,7 +17,7 @@
 // to every cell of a real loop; taking the cells in a fixed order makes the values the
 // same whichever cell is asked for first.
 import { lookupFn, type FnCtx, type MemoUpdate } from './fnapi';
-import { DIRTY, FCell, Graph, NOTHING, RangeRec, keyPos, treeInfo, type CellReader } from './graph';
+import { DIRTY, FCell, Graph, NOTHING, RangeRec, keyPos, treeInfo, type CellReader, type CellSeed } from './graph';
 import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
 import { HELD, curWb, insDelRefs, renameSheet as renameInModel, sheetTest, type Cell, type Sheet, type Workbook } from './model';
 import { clearParseCache, parseEntry } from './parser';
@@ -82,8 +82,9 @@ export class Calc implements CellReader, RangeSource {
   /// Stacks of the walks, one set per nesting level, kept for the next walk.
   private readonly bufs: WalkBuf[] = [];
 
-  constructor(readonly wb: Workbook) {
-    this.g = new Graph(wb, this);
+  /// `seeds`: per sheet, its records as a reader has just made them (see `CellSeed`).
+  constructor(readonly wb: Workbook, seeds?: readonly (CellSeed | null | undefined)[]) {
+    this.g = new Graph(wb, this, seeds);
   }
 
   // ---- Reading ----------------------------------------------------------------------
@@ -640,6 +641,12 @@ let CALC: Calc | null = null;
 export function calcFor(wb: Workbook): Calc {
   if (CALC === null || CALC.wb !== wb) CALC = new Calc(wb);
   return CALC;
+}
+
+/// Makes `calc` the evaluator `calcFor` gives for its workbook: one built along with the
+/// workbook (a file just read), so opening the workbook does not build another.
+export function adoptCalc(calc: Calc): void {
+  CALC = calc;
 }
 
 /// Value of a cell of the workbook being edited.

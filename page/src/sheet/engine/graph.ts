@@ -369,6 +369,15 @@ export function keyPos(k: string): [number, number] | null {
   return i - from <= 5 && r <= MAX_ROW && c <= MAX_COL ? [r, c] : null;
 }
 
+/// A seed position is row × SEED_COLS + column (columns of a sheet stay below it).
+const SEED_BITS = 10;
+export const SEED_COLS = 1 << SEED_BITS;
+
+/// A sheet's records as a reader has just made them, one entry per key of `cells`: the graph
+/// of a freshly read workbook is built from these instead of walking the keys of a
+/// million-cell object, which costs more than the rest of the build.
+export interface CellSeed { pos: readonly number[]; cells: readonly Cell[] }
+
 /// The graph of one workbook, built from its cell records and kept up to date by `put`.
 export class Graph {
   readonly grids: SheetGrid[] = [];
@@ -384,7 +393,7 @@ export class Graph {
   readonly counts: number[] = [];
   readonly extents: ({ r: number; c: number } | null)[] = [];
 
-  constructor(readonly wb: Workbook, private readonly L: CellReader) {
+  constructor(readonly wb: Workbook, private readonly L: CellReader, seeds?: readonly (CellSeed | null | undefined)[]) {
     wb.sheets.forEach((sh, i) => {
       const u = sh.name.toUpperCase();
       if (!this.names.has(u)) this.names.set(u, i);
@@ -392,7 +401,14 @@ export class Graph {
     });
     wb.sheets.forEach((sh, i) => {
       let n = 0, er = -1, ec = -1;
-      for (const k in sh.cells) {
+      const seed = seeds?.[i];
+      if (seed) {
+        for (; n < seed.cells.length; n++) {
+          const p = seed.pos[n], r = p >> SEED_BITS, c = p & (SEED_COLS - 1), cell = seed.cells[n];
+          if (cell.v !== '') { if (r > er) er = r; if (c > ec) ec = c; }
+          this.put(i, r, c, cell, false);
+        }
+      } else for (const k in sh.cells) {
         n++;
         const p = keyPos(k);
         if (p === null) continue;
