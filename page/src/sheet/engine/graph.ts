@@ -373,10 +373,10 @@ export function keyPos(k: string): [number, number] | null {
 const SEED_BITS = 10;
 export const SEED_COLS = 1 << SEED_BITS;
 
-/// A sheet's records as a reader has just made them, one entry per key of `cells`: the graph
-/// of a freshly read workbook is built from these instead of walking the keys of a
+/// A sheet's records as a reader has just made them, in pieces, one entry per key of `cells`:
+/// the graph of a freshly read workbook is built from these instead of walking the keys of a
 /// million-cell object, which costs more than the rest of the build.
-export interface CellSeed { pos: readonly number[]; cells: readonly Cell[] }
+export type CellSeed = readonly { pos: ArrayLike<number>; cells: readonly Cell[] }[];
 
 /// The graph of one workbook, built from its cell records and kept up to date by `put`.
 export class Graph {
@@ -403,10 +403,13 @@ export class Graph {
       let n = 0, er = -1, ec = -1;
       const seed = seeds?.[i];
       if (seed) {
-        for (; n < seed.cells.length; n++) {
-          const p = seed.pos[n], r = p >> SEED_BITS, c = p & (SEED_COLS - 1), cell = seed.cells[n];
-          if (cell.v !== '') { if (r > er) er = r; if (c > ec) ec = c; }
-          this.put(i, r, c, cell, false);
+        for (const { pos, cells } of seed) {
+          for (let j = 0; j < cells.length; j++) {
+            const r = pos[j] >> SEED_BITS, c = pos[j] & (SEED_COLS - 1), cell = cells[j];
+            if (cell.v !== '') { if (r > er) er = r; if (c > ec) ec = c; }
+            this.put(i, r, c, cell, false);
+          }
+          n += cells.length;
         }
       } else for (const k in sh.cells) {
         n++;

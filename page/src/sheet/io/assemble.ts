@@ -15,8 +15,8 @@ const copyStyle = (st: Style): Style => (st.bo ? { ...st, bo: { ...st.bo } } : {
 const KEY_TAIL: string[] = Array.from({ length: COLS_MAX }, (_, c) => ',' + c);
 
 /** One sheet's records as they are made, with their positions for the evaluator's first build (`CellSeed`). */
-interface Built { cells: Record<string, Cell>; pos: number[] | null; list: Cell[]; last: number }
-const newBuilt = (): Built => ({ cells: {}, pos: [], list: [], last: -1 });
+interface Built { cells: Record<string, Cell>; seed: { pos: ArrayLike<number>; cells: Cell[] }[] | null; last: number }
+const newBuilt = (): Built => ({ cells: {}, seed: [], last: -1 });
 
 export class Assembler {
   private readonly styles: (Style | null)[] = [];
@@ -33,25 +33,29 @@ export class Assembler {
     const b = this.built[si] ??= newBuilt();
     const cells = b.cells;
     const { r, c, v, s } = ch;
-    const n = Math.min(r.length, c.length, s.length, v.length);
+    const vi = ch.vi instanceof Int32Array ? ch.vi : null;
+    const n = Math.min(r.length, c.length, s.length, vi ? vi.length : v.length);
+    const pos = new Int32Array(n), list: Cell[] = [];
     for (let i = 0; i < n; i++) {
-      const row = r[i], col = c[i], val = v[i];
+      const row = r[i], col = c[i], val = v[vi ? vi[i] : i];
       if (row < 0 || row >= ROWS_MAX || col < 0 || col >= COLS_MAX || typeof val !== 'string') continue;
       const st = s[i] >= 0 ? this.styles[s[i]] : null;
       const cell: Cell = st ? { v: val, s: copyStyle(st) } : { v: val };
-      const key = row + KEY_TAIL[col], pos = row * SEED_COLS + col;
+      const key = row + KEY_TAIL[col], at = row * SEED_COLS + col;
       // Readers send cells in reading order; a cell that comes again (a malformed file) replaces the first, and the
       // positions no longer match the keys one to one.
-      if (pos <= b.last && cells[key] !== undefined) b.pos = null;
+      if (at <= b.last && cells[key] !== undefined) b.seed = null;
       cells[key] = cell;
-      if (pos > b.last) b.last = pos;
-      if (b.pos) { b.pos.push(pos); b.list.push(cell); }
+      if (at > b.last) b.last = at;
+      pos[list.length] = at;
+      list.push(cell);
     }
+    b.seed?.push({ pos, cells: list });
   }
 
   /** Per sheet of the last finished workbook, its records' positions for the evaluator (null where unknown). */
   seeds(): (CellSeed | null)[] {
-    return Array.from(this.built, (b) => (b?.pos ? { pos: b.pos, cells: b.list } : null));
+    return Array.from(this.built, (b) => b?.seed ?? null);
   }
 
   /** The workbook, titled `title`, once the worker has finished. */
@@ -68,7 +72,7 @@ export class Assembler {
         let cell = cells[key];
         if (!cell) {
           cell = cells[key] = { v: '' };
-          if (b.pos) { b.pos.push(r * SEED_COLS + c); b.list.push(cell); }
+          b.seed?.push({ pos: [r * SEED_COLS + c], cells: [cell] });
         }
         cell.n = text;
       }
