@@ -52,6 +52,9 @@ class Ctx implements FnCtx {
   cell(sheet: number, r: number, c: number): Value { return this.calc.cellAt(sheet, r, c); }
 }
 
+/// A sheet's records by position (see `Calc.records`).
+export interface RecordGrid { count: number; rows: number; cols: number; at(r: number, c: number): Cell | undefined }
+
 /// Counters since the evaluator was made (for benchmarks and tests).
 export interface CalcStats {
   /// Formula computations (a loop member started again counts again).
@@ -103,6 +106,14 @@ export class Calc implements CellReader, RangeSource {
 
   /// Number of cell records of sheet s.
   recordCount(s: number): number { return this.g.counts[s] ?? 0; }
+
+  /// The records of sheet s by position (the objects its `cells` holds), their count, and the
+  /// rows and columns they lie within; undefined for a sheet that is not there.
+  records(s: number): RecordGrid | undefined {
+    const g = this.g.grids[s];
+    if (g === undefined) return undefined;
+    return { count: this.g.counts[s] ?? 0, rows: g.recR + 1, cols: g.recC + 1, at: (r, c) => g.recs.get(r, c) };
+  }
 
   /// The last row and the last column of sheet s that hold a value (−1 when it has none).
   usedExtent(s: number): { r: number; c: number } {

@@ -287,6 +287,11 @@ const SHORT_MAX = 16;
 export class SheetGrid {
   readonly vals = new Blocks<Value | typeof DIRTY>();
   readonly fcells = new Blocks<FCell>();
+  /// Every record (the objects `cells` holds) by position, and the farthest row and column
+  /// one was put at: a writer walks a big sheet in order through these, not its keys.
+  readonly recs = new Blocks<Cell>();
+  recR = -1;
+  recC = -1;
   /// Formulas reading a position through a single reference.
   private readonly watch = new Blocks<FCell | Set<FCell>>();
   /// Ranges by 64-row block (short ranges) and by column (tall ones).
@@ -437,6 +442,8 @@ export class Graph {
   /// Stores a record at (s, r, c); with `live`, the cells that read it become dirty.
   put(s: number, r: number, c: number, cell: Cell | null | undefined, live: boolean): void {
     const g = this.grids[s];
+    g.recs.set(r, c, cell ?? undefined);
+    if (cell) { if (r > g.recR) g.recR = r; if (c > g.recC) g.recC = c; }
     const old = g.fcells.get(r, c);
     const v = storedValue(cell);
     if (v === null) {

@@ -8,7 +8,7 @@ export * from './values';
 export * from './dates';
 export { tokenize, TokError, type Tok } from './tokenizer';
 export { parseF, parseEntry, clearParseCache, parseCacheSize, PARSE_CACHE_MAX, MAX_TREE_DEPTH } from './parser';
-export { Calc, calcFor, adoptCalc, cellVal, type CalcStats } from './evaluator';
+export { Calc, calcFor, adoptCalc, cellVal, type CalcStats, type RecordGrid } from './evaluator';
 export { SEED_COLS, type CellSeed } from './graph';
 export { mapRefs, shiftF, renameRefs, insDelF, movePos, type RefInfo, type RefOut, type RefMapper, type InsDel } from './refs';
 export { insDelSheet, insertOverflows, placeRows, sortOrder, deleteSheetAt, moveSheetTo, duplicateSheet, mapSpan, mapQuad, axisMax, REP_MAX } from './remap';
