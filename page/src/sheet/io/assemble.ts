@@ -33,11 +33,10 @@ export class Assembler {
     const b = this.built[si] ??= newBuilt();
     const cells = b.cells;
     const { r, c, v, s } = ch;
-    const vi = ch.vi instanceof Int32Array ? ch.vi : null;
-    const n = Math.min(r.length, c.length, s.length, vi ? vi.length : v.length);
+    const n = Math.min(r.length, c.length, s.length, v.length);
     const pos = new Int32Array(n), list: Cell[] = [];
     for (let i = 0; i < n; i++) {
-      const row = r[i], col = c[i], val = v[vi ? vi[i] : i];
+      const row = r[i], col = c[i], val = v[i];
       if (row < 0 || row >= ROWS_MAX || col < 0 || col >= COLS_MAX || typeof val !== 'string') continue;
       const st = s[i] >= 0 ? this.styles[s[i]] : null;
       const cell: Cell = st ? { v: val, s: copyStyle(st) } : { v: val };

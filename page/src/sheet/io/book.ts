@@ -72,10 +72,7 @@ export class SheetSink {
   private r = new Int32Array(CHUNK_CELLS);
   private c = new Int32Array(CHUNK_CELLS);
   private s = new Int32Array(CHUNK_CELLS);
-  private vi = new Int32Array(CHUNK_CELLS);
-  /** The chunk's distinct values, and their numbers. */
   private v: string[] = [];
-  private vids = new Map<string, number>();
   private n = 0;
 
   constructor(private readonly book: BookSink, readonly si: number) {}
@@ -91,9 +88,7 @@ export class SheetSink {
   put(r: number, c: number, v: string, style: number): boolean {
     if (!this.fits(r, c)) return false;
     const i = this.n++;
-    let k = this.vids.get(v);
-    if (k === undefined) { k = this.v.length; this.v.push(v); this.vids.set(v, k); }
-    this.r[i] = r; this.c[i] = c; this.s[i] = style; this.vi[i] = k;
+    this.r[i] = r; this.c[i] = c; this.s[i] = style; this.v.push(v);
     this.book.cells++;
     if (r > this.lastR) this.lastR = r;
     if (c > this.lastC) this.lastC = c;
@@ -105,13 +100,10 @@ export class SheetSink {
   flush(): void {
     if (!this.n && !this.v.length) return;
     const n = this.n;
-    const chunk = {
-      si: this.si, r: this.r.slice(0, n), c: this.c.slice(0, n), s: this.s.slice(0, n), v: this.v, vi: this.vi.slice(0, n), ns: this.book.styles.take(),
-    };
-    this.book.post({ chunk }, [chunk.r.buffer, chunk.c.buffer, chunk.s.buffer, chunk.vi.buffer]);
+    const chunk = { si: this.si, r: this.r.slice(0, n), c: this.c.slice(0, n), s: this.s.slice(0, n), v: this.v, ns: this.book.styles.take() };
+    this.book.post({ chunk }, [chunk.r.buffer, chunk.c.buffer, chunk.s.buffer]);
     this.n = 0;
     this.v = [];
-    this.vids.clear();
   }
 }
 

@@ -4,9 +4,8 @@
 import type { AutoFilter, DvList, PageSetup, Picture, Quad, Style } from '../engine/model';
 
 /** Cells of one sheet. `s` numbers a style of the workbook's style table (-1: none); `ns` are the styles added to
- *  that table since the previous chunk, in order. With `vi`, cell i's value is `v[vi[i]]` (each value travels once
- *  per chunk, and the page's cells share it); without it, `v[i]`. */
-export interface Chunk { si: number; r: Int32Array; c: Int32Array; v: string[]; vi?: Int32Array; s: Int32Array; ns: Style[] }
+ *  that table since the previous chunk, in order. */
+export interface Chunk { si: number; r: Int32Array; c: Int32Array; v: string[]; s: Int32Array; ns: Style[] }
 
 /** What a style reader found for one worksheet (pixels, 0-based indexes). */
 export interface Layout {

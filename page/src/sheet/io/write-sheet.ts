@@ -87,22 +87,26 @@ export function cellsByRow(sh: Sheet, recs?: RecordGrid): { grid: CellGrid; note
 /** The records in reading order by position, or null when they are not all within the area (some key the evaluator
  *  could not place: the keys must be read). */
 function walkRecords(recs: RecordGrid): { grid: CellGrid; notes: [number, number, string][] } | null {
-  const rows: number[] = [], at: number[] = [], cols: number[] = [], cells: Cell[] = [];
+  const n = recs.count;
+  const cols = new Int32Array(n), cells: Cell[] = new Array<Cell>(n);
+  const rows = new Int32Array(recs.rows), at = new Int32Array(recs.rows + 1);
   const notes: [number, number, string][] = [];
+  let k = 0, used = 0;
   for (let r = 0; r < recs.rows; r++) {
-    const start = cells.length;
+    const start = k;
     for (let c = 0; c < recs.cols; c++) {
       const cell = recs.at(r, c);
       if (cell === undefined) continue;
-      cols.push(c);
-      cells.push(cell);
+      if (k === n) return null;
+      cols[k] = c;
+      cells[k++] = cell;
       if (cell.n) notes.push([r, c, cell.n]);
     }
-    if (cells.length > start) { rows.push(r); at.push(start); }
+    if (k > start) { rows[used] = r; at[used++] = start; }
   }
-  if (cells.length !== recs.count) return null;
-  at.push(cells.length);
-  return { grid: { rows: Int32Array.from(rows), at: Int32Array.from(at), cols: Int32Array.from(cols), cells }, notes };
+  if (k !== n) return null;
+  at[used] = k;
+  return { grid: { rows: rows.slice(0, used), at: at.slice(0, used + 1), cols, cells }, notes };
 }
 
 /** The last row of an autofilter's table: the lowest row below the header with a value in the filter's columns. */

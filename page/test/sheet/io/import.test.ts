@@ -126,16 +126,6 @@ describe('reading in a worker', () => {
     expect(a.frz).toEqual({ r: 200, c: 1 });
   });
 
-  it('takes values sent once per chunk by their numbers, and drops a number that names none', async () => {
-    const chunk = {
-      si: 0, r: Int32Array.from([0, 1, 2, 3, 4]), c: Int32Array.from([0, 0, 0, 0, 0]), s: Int32Array.from([-1, -1, -1, -1, -1]),
-      v: ['Beras', '12'], vi: Int32Array.from([0, 1, 0, 2, -1]), ns: [],
-    };
-    useSheetWorker(scripted(() => [[0, { chunk } as Reply], [0, { ok: { sheets: [sheetOut('A')], notes: [], truncated: false } } as unknown as Reply]]).spawn);
-    const { wb } = await importSheetFile('x.xlsx', bytes);
-    expect(wb.sheets[0].cells).toEqual({ '0,0': { v: 'Beras' }, '1,0': { v: '12' }, '2,0': { v: 'Beras' } });
-  });
-
   // The evaluator that comes with a read is built from the cells as they were made, not from the finished workbook:
   // it must hold exactly what one built from the workbook holds, whatever order or repeats the cells came in.
   it.each([
