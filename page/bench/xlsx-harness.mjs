@@ -32,6 +32,7 @@ input.addEventListener('change', async () => {
   window.__progress = [];
   try {
     const r = await importSheetFile(f.name, new Uint8Array(await f.arrayBuffer()), { onProgress: (p) => window.__progress.push(p) });
+    engine.adoptCalc(r.calc);
     applyApp('sheet', r.wb);
     window.__opened = { ok: true, truncated: r.truncated, notes: r.notes };
   } catch (e) {
@@ -49,9 +50,11 @@ function shown(ref, sheet = S.sheet.active) {
   const calc = engine.calcFor(wb);
   return engine.disp(calc.cellVal(si, r, c), cell.s && cell.s.nf, cell.v);
 }
-/** Puts a workbook into the sheet tool, as the open flow will, and waits for the grid's first paint. */
-async function show(wb) {
-  applyApp('sheet', wb);
+/** Puts a read workbook into the sheet tool with its evaluator, as the open flow does, and waits for the grid's first
+ *  paint. */
+async function show(r) {
+  engine.adoptCalc(r.calc);
+  applyApp('sheet', r.wb);
   await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
 }
 window.__xio = { S, TOOLS, engine, importSheetFile, buildXlsx, shown, show, ready: start().then(() => openItem('sheet', null)) };

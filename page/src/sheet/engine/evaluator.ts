@@ -18,7 +18,7 @@
 // same whichever cell is asked for first.
 import { lookupFn, type FnCtx, type MemoUpdate } from './fnapi';
 import { relayInsDel, relayRows, type CellsSnap } from './cellindex';
-import { DIRTY, FCell, Graph, NOTHING, RangeRec, baseOf, treeInfo, type CellReader, type SheetBase } from './graph';
+import { DIRTY, FCell, Graph, NOTHING, RangeRec, baseOf, treeInfo, type CellReader, type CellSeed, type SheetBase } from './graph';
 import { MAX_COL, MAX_RANGE_CELLS, ROWS_MAX } from './limits';
 import { HELD, curWb, renameSheet as renameInModel, sheetTest, type Cell, type Sheet, type Workbook } from './model';
 import { clearParseCache, parseEntry } from './parser';
@@ -53,6 +53,9 @@ class Ctx implements FnCtx {
   cell(sheet: number, r: number, c: number): Value { return this.calc.cellAt(sheet, r, c); }
 }
 
+/// A sheet's records by position (see `Calc.records`).
+export interface RecordGrid { count: number; rows: number; cols: number; at(r: number, c: number): Cell | undefined }
+
 /// Counters since the evaluator was made (for benchmarks and tests).
 export interface CalcStats {
   /// Formula computations (a loop member started again counts again).
@@ -83,8 +86,9 @@ export class Calc implements CellReader, RangeSource {
   /// Stacks of the walks, one set per nesting level, kept for the next walk.
   private readonly bufs: WalkBuf[] = [];
 
-  constructor(readonly wb: Workbook) {
-    this.g = new Graph(wb, this);
+  /// `seeds`: per sheet, its records as a reader has just made them (see `CellSeed`).
+  constructor(readonly wb: Workbook, seeds?: readonly (CellSeed | null | undefined)[]) {
+    this.g = new Graph(wb, this, undefined, seeds);
   }
 
   // ---- Reading ----------------------------------------------------------------------
@@ -103,6 +107,15 @@ export class Calc implements CellReader, RangeSource {
 
   /// Number of cell records of sheet s.
   recordCount(s: number): number { return this.g.counts[s] ?? 0; }
+
+  /// The records of sheet s by position (the objects its `cells` holds), their count, and the
+  /// rows and columns they lie within; undefined for a sheet that is not there.
+  records(s: number): RecordGrid | undefined {
+    if (this.g.grids[s] === undefined) return undefined;
+    this.synced();
+    const recs = this.g.grids[s].idx.recs;
+    return { count: this.g.counts[s] ?? 0, rows: recs.lastRow(0, MAX_COL) + 1, cols: recs.lastCol() + 1, at: (r, c) => recs.get(r, c) };
+  }
 
   /// The last row and the last column of sheet s that hold a value (−1 when it has none).
   usedExtent(s: number): { r: number; c: number } {
@@ -694,6 +707,12 @@ let CALC: Calc | null = null;
 export function calcFor(wb: Workbook): Calc {
   if (CALC === null || CALC.wb !== wb) CALC = new Calc(wb);
   return CALC;
+}
+
+/// Makes `calc` the evaluator `calcFor` gives for its workbook: one built along with the
+/// workbook (a file just read), so opening the workbook does not build another.
+export function adoptCalc(calc: Calc): void {
+  CALC = calc;
 }
 
 /// Value of a cell of the workbook being edited.

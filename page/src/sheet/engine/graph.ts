@@ -367,6 +367,15 @@ export function keyPos(k: string): [number, number] | null {
   return i - from <= 5 && r <= MAX_ROW && c <= MAX_COL ? [r, c] : null;
 }
 
+/// A seed position is row × SEED_COLS + column (columns of a sheet stay below it).
+const SEED_BITS = 10;
+export const SEED_COLS = 1 << SEED_BITS;
+
+/// A sheet's records as a reader has just made them, in pieces, one entry per key of `cells`:
+/// the graph of a freshly read workbook is built from these instead of walking the keys of a
+/// million-cell object, which costs more than the rest of the build.
+export type CellSeed = readonly { pos: ArrayLike<number>; cells: readonly Cell[] }[];
+
 /// The graph of one workbook, built from its cell records and kept up to date by `put`.
 export class Graph {
   readonly grids: SheetGrid[] = [];
@@ -384,7 +393,9 @@ export class Graph {
 
   /// Built from the maps of cells, or for the sheets given in `laid` from records already laid
   /// out by position (a command that moved cells): then only their formulas are linked again.
-  constructor(readonly wb: Workbook, private readonly L: CellReader, laid?: readonly (SheetBase | undefined)[]) {
+  /// `seeds` are records as a reader has just made them (a sheet without one reads its map).
+  constructor(readonly wb: Workbook, private readonly L: CellReader, laid?: readonly (SheetBase | undefined)[],
+    seeds?: readonly (CellSeed | null | undefined)[]) {
     wb.sheets.forEach((sh, i) => {
       const u = sh.name.toUpperCase();
       if (!this.names.has(u)) this.names.set(u, i);
@@ -406,7 +417,19 @@ export class Graph {
       }
       const idx = this.grids[i].idx;
       let n = 0, er = -1, ec = -1;
-      for (const k in sh.cells) {
+      const seed = seeds?.[i];
+      if (seed) {
+        for (const { pos, cells } of seed) {
+          for (let j = 0; j < cells.length; j++) {
+            const r = pos[j] >> SEED_BITS, c = pos[j] & (SEED_COLS - 1), cell = cells[j];
+            if (cell.v !== '') { if (r > er) er = r; if (c > ec) ec = c; }
+            // Keys are made again only for positions a command moves.
+            idx.recs.set(r, c, cell);
+            this.put(i, r, c, cell, false);
+          }
+          n += cells.length;
+        }
+      } else for (const k in sh.cells) {
         n++;
         const p = keyPos(k);
         if (p === null) { idx.odd.push(k); continue; }

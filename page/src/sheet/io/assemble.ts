@@ -3,6 +3,7 @@
 // passes the workbook's cleaning rules. Nothing the worker sends is used as it came.
 import { clean, TEXT } from '../../core/guards';
 import { MAX_SHEETS, NOTE_MAX, ROWS_MAX, COLS_MAX } from '../engine/limits';
+import { SEED_COLS, type CellSeed } from '../engine/graph';
 import { newSheet, type Cell, type Sheet, type Style, type Workbook } from '../engine/model';
 import { STYLE_RULES, cleanSheet } from '../sanitize-rules';
 import type { BookOut, Chunk } from './proto';
@@ -10,9 +11,16 @@ import type { BookOut, Chunk } from './proto';
 /** A cleaned style as a cell's own copy (nothing shared between cells, so editing one cell never touches another). */
 const copyStyle = (st: Style): Style => (st.bo ? { ...st, bo: { ...st.bo } } : { ...st });
 
+/** The key's tail for each column (",0", ",1" …): a key is then one join of two strings. */
+const KEY_TAIL: string[] = Array.from({ length: COLS_MAX }, (_, c) => ',' + c);
+
+/** One sheet's records as they are made, with their positions for the evaluator's first build (`CellSeed`). */
+interface Built { cells: Record<string, Cell>; seed: { pos: ArrayLike<number>; cells: Cell[] }[] | null; last: number }
+const newBuilt = (): Built => ({ cells: {}, seed: [], last: -1 });
+
 export class Assembler {
   private readonly styles: (Style | null)[] = [];
-  private readonly cells: Record<string, Cell>[] = [];
+  private readonly built: Built[] = [];
 
   /** Takes one chunk of cells. */
   add(ch: Chunk): void {
@@ -22,27 +30,50 @@ export class Assembler {
     }
     const si = ch.si;
     if (!Number.isInteger(si) || si < 0 || si >= MAX_SHEETS) return;
-    const cells = this.cells[si] ??= {};
+    const b = this.built[si] ??= newBuilt();
+    const cells = b.cells;
     const { r, c, v, s } = ch;
     const n = Math.min(r.length, c.length, s.length, v.length);
+    const pos = new Int32Array(n), list: Cell[] = [];
     for (let i = 0; i < n; i++) {
       const row = r[i], col = c[i], val = v[i];
       if (row < 0 || row >= ROWS_MAX || col < 0 || col >= COLS_MAX || typeof val !== 'string') continue;
       const st = s[i] >= 0 ? this.styles[s[i]] : null;
-      cells[row + ',' + col] = st ? { v: val, s: copyStyle(st) } : { v: val };
+      const cell: Cell = st ? { v: val, s: copyStyle(st) } : { v: val };
+      const key = row + KEY_TAIL[col], at = row * SEED_COLS + col;
+      // Readers send cells in reading order; a cell that comes again (a malformed file) replaces the first, and the
+      // positions no longer match the keys one to one.
+      if (at <= b.last && cells[key] !== undefined) b.seed = null;
+      cells[key] = cell;
+      if (at > b.last) b.last = at;
+      pos[list.length] = at;
+      list.push(cell);
     }
+    b.seed?.push({ pos, cells: list });
+  }
+
+  /** Per sheet of the last finished workbook, its records' positions for the evaluator (null where unknown). */
+  seeds(): (CellSeed | null)[] {
+    return Array.from(this.built, (b) => b?.seed ?? null);
   }
 
   /** The workbook, titled `title`, once the worker has finished. */
   finish(out: BookOut, title: string): Workbook {
     const sheets: Sheet[] = (Array.isArray(out.sheets) ? out.sheets : []).slice(0, MAX_SHEETS).map((meta, i) => {
       const sh = cleanSheet({ ...meta, cells: {} }, i);
-      const cells = sh.cells = this.cells[i] ?? {};
+      const b = this.built[i] ??= newBuilt();
+      const cells = sh.cells = b.cells;
       for (const note of Array.isArray(meta.notes) ? meta.notes : []) {
         const [r, c, t] = Array.isArray(note) ? note : [-1, -1, ''];
         const text = TEXT(t, NOTE_MAX);
         if (!Number.isInteger(r) || !Number.isInteger(c) || r < 0 || c < 0 || r >= sh.rows || c >= sh.cols || !text) continue;
-        (cells[r + ',' + c] ??= { v: '' }).n = text;
+        const key = r + ',' + c;
+        let cell = cells[key];
+        if (!cell) {
+          cell = cells[key] = { v: '' };
+          b.seed?.push({ pos: [r * SEED_COLS + c], cells: [cell] });
+        }
+        cell.n = text;
       }
       return sh;
     });

@@ -2,6 +2,7 @@
 // that is stopped when it takes too long; the workbook is built on the page from what the worker sends. Throws on a
 // file that is not a readable workbook; the open flow then reports "Berkas tidak bisa dibuka: " with the name.
 import { workerScript } from '../../core/libs';
+import { Calc } from '../engine/evaluator';
 import type { Workbook } from '../engine/model';
 import { Assembler } from './assemble';
 import { ReadError } from './book';
@@ -24,6 +25,9 @@ export interface Imported {
   /** Some sheet held more than a workbook keeps (rows, columns or cells beyond the limits): the open flow shows
    *  the truncation message and must not let "Simpan" write over the file it came from. */
   truncated: boolean;
+  /** The workbook's evaluator, built from the cells as they were made (cheaper than from the finished workbook); the
+   *  open flow hands it to the sheet tool (`adoptCalc`) with the workbook. */
+  calc: Calc;
 }
 
 /** A read stopped because it took too long. */
@@ -84,11 +88,14 @@ export async function importSheetFile(name: string, data: Uint8Array | ArrayBuff
           if (shown || Date.now() - started >= PROGRESS_AFTER_MS) { shown = true; opts.onProgress?.(last); }
         } else if ('chunk' in msg) asm.add(msg.chunk);
         else if ('ok' in msg) {
+          // The worker has sent everything: its memory goes before the page builds the rest.
+          w.terminate();
           const out = msg.ok;
           const notes = (Array.isArray(out.notes) ? out.notes : []).map(String);
           for (const n of notes) console.warn(name + ': ' + n);
           const wb = asm.finish(out, titleOf(name));
-          end(() => ok({ wb, notes, truncated: out.truncated === true }));
+          const calc = new Calc(wb, asm.seeds());
+          end(() => ok({ wb, notes, truncated: out.truncated === true, calc }));
         } else end(() => bad(msg.known ? new ReadError(String(msg.error)) : new Error(String(msg.error))));
       } catch (e) {
         end(() => bad(e));

@@ -7,6 +7,7 @@ import { setApp, startItem } from '../../core/tabs';
 import { h, toast, userText } from '../../core/ui';
 import type { SheetData } from '../../core/state';
 import { importSheetFile } from './import';
+import { adoptCalc } from '../engine/evaluator';
 import { SHEET_EXTS } from './read';
 import { OPEN_TRUNCATED } from './i18n';
 
@@ -18,6 +19,7 @@ export const SHEET_OPENER: FileOpener = {
     const r = await importSheetFile(name, bytes, { onProgress });
     for (const n of r.notes) console.info(name + ': ' + n);
     startItem('sheet');
+    adoptCalc(r.calc);
     applyApp('sheet', r.wb as unknown as SheetData);
     setApp('sheet');
     return r.truncated

@@ -1,6 +1,6 @@
 // One worksheet part of a written XLSX, from a sheet of the workbook: cells with their formulas and computed values,
 // rows, columns, frozen panes, the autofilter, merges, conditional formats, dropdowns and the page setup.
-import { COLN, addr, disp, isErr, lit, type Calc, type Value } from '../engine/index';
+import { COLN, addr, disp, isErr, lit, type Calc, type RecordGrid, type Value } from '../engine/index';
 import type { Cell, CfRule, Sheet } from '../engine/model';
 import { COLW_DEF } from '../engine/limits';
 import { OWN_ONLY, toExcelF } from './formula';
@@ -26,9 +26,15 @@ const FILE_ROWS = 1048576, FILE_COLS = 16384;
  *  columns in `cols`. */
 export interface CellGrid { rows: Int32Array; at: Int32Array; cols: Int32Array; cells: Cell[] }
 
-/** A sheet's cells in reading order, and its notes as [row, column, text]: one walk over the cell keys (on a big
- *  sheet the costly part), then a counting sort by row, so no list per row is ever made. */
-export function cellsByRow(sh: Sheet): { grid: CellGrid; notes: [number, number, string][] } {
+/** A sheet's cells in reading order, and its notes as [row, column, text]. With the evaluator's records of the sheet
+ *  (`recs`) a sheet that fills most of its area is walked by position; otherwise (or when the walk does not find
+ *  every record) through its keys, which on a big sheet is the costly part, then a counting sort by row, so no list
+ *  per row is ever made. */
+export function cellsByRow(sh: Sheet, recs?: RecordGrid): { grid: CellGrid; notes: [number, number, string][] } {
+  if (recs && recs.rows <= FILE_ROWS && recs.cols <= FILE_COLS && recs.rows * recs.cols <= 4 * recs.count + 4096) {
+    const walked = walkRecords(recs);
+    if (walked) return walked;
+  }
   const keys = Object.keys(sh.cells);
   const n = keys.length;
   const R = new Int32Array(n), C = new Int32Array(n);
@@ -76,6 +82,31 @@ export function cellsByRow(sh: Sheet): { grid: CellGrid; notes: [number, number,
   at[used] = kept;
   notes.sort((x, y) => x[0] - y[0] || x[1] - y[1]);
   return { grid: { rows, at, cols, cells }, notes };
+}
+
+/** The records in reading order by position, or null when they are not all within the area (some key the evaluator
+ *  could not place: the keys must be read). */
+function walkRecords(recs: RecordGrid): { grid: CellGrid; notes: [number, number, string][] } | null {
+  const n = recs.count;
+  const cols = new Int32Array(n), cells: Cell[] = new Array<Cell>(n);
+  const rows = new Int32Array(recs.rows), at = new Int32Array(recs.rows + 1);
+  const notes: [number, number, string][] = [];
+  let k = 0, used = 0;
+  for (let r = 0; r < recs.rows; r++) {
+    const start = k;
+    for (let c = 0; c < recs.cols; c++) {
+      const cell = recs.at(r, c);
+      if (cell === undefined) continue;
+      if (k === n) return null;
+      cols[k] = c;
+      cells[k++] = cell;
+      if (cell.n) notes.push([r, c, cell.n]);
+    }
+    if (k > start) { rows[used] = r; at[used++] = start; }
+  }
+  if (k !== n) return null;
+  at[used] = k;
+  return { grid: { rows: rows.slice(0, used), at: at.slice(0, used + 1), cols, cells }, notes };
 }
 
 /** The last row of an autofilter's table: the lowest row below the header with a value in the filter's columns. */

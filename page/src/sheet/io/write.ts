@@ -98,7 +98,7 @@ export async function buildXlsx(wb: Workbook, now: Date = new Date(), calc: Calc
   let withNotes = 0, withPics = 0;
   wb.sheets.forEach((sh, i) => {
     const n = i + 1;
-    const { grid, notes } = cellsByRow(sh);
+    const { grid, notes } = cellsByRow(sh, calc.records(i));
     const pics = (sh.imgs ?? []).map((p) => ({ p, img: fromDataURL(p.src) })).filter((x) => x.img && PIC_EXT[x.img.mime]);
     const { xml, names: dn } = sheetXml(sh, grid, calc, styles, {
       si: i, name: names[i], active: i === wb.active, nogrid: wb.nogrid === 1, drawing: pics.length > 0, notes: notes.length > 0,

@@ -23,8 +23,12 @@ export function unesc(s: string): string {
 // Characters XML 1.0 does not allow, removed from everything written.
 const BAD_XML_CHARS = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]/g;
 
+/** Any character `esc` changes; most texts have none and are returned as they are. */
+const ESC_NEEDED = /[&<>"\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]/;
+
 /** Text for an element or an attribute: the characters XML refuses removed, & < > " escaped. */
 export function esc(s: string): string {
+  if (!ESC_NEEDED.test(s)) return s;
   return s.replace(BAD_XML_CHARS, '').replace(/[&<>"]/g, (c) => (c === '&' ? '&amp;' : c === '<' ? '&lt;' : c === '>' ? '&gt;' : '&quot;'));
 }
 

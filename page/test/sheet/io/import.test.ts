@@ -6,6 +6,7 @@ import { ReadError } from '../../../src/sheet/io/book';
 import { readBook } from '../../../src/sheet/io/read';
 import { threadWorker } from '../../../src/sheet/io/thread';
 import type { Reply, Request } from '../../../src/sheet/io/proto';
+import { Calc } from '../../../src/sheet/engine/evaluator';
 
 /** A worker that answers with the given script: replies, each after its delay in ms. */
 function scripted(script: (req: Request) => [number, Reply][]): { spawn: () => SheetWorker; stopped: () => number } {
@@ -123,5 +124,34 @@ describe('reading in a worker', () => {
     expect(a.rows).toBe(100_000);
     expect(a.merges).toEqual([[0, 0, 2, 2]]);
     expect(a.frz).toEqual({ r: 200, c: 1 });
+  });
+
+  // The evaluator that comes with a read is built from the cells as they were made, not from the finished workbook:
+  // it must hold exactly what one built from the workbook holds, whatever order or repeats the cells came in.
+  it.each([
+    ['cells in reading order', [[0, 0, '2'], [0, 1, '=A1*3'], [1, 0, '=SUM(A1:B1)'], [1, 2, 'teks']]],
+    ['a cell that comes again', [[0, 0, '2'], [0, 1, '=A1*3'], [0, 0, '5'], [2, 0, '=A1+B1']]],
+    ['a cell that comes again, emptied', [[0, 0, '2'], [0, 1, '=A1*3'], [1, 1, '9'], [1, 1, ''], [2, 1, '=COUNTA(B1:B2)']]],
+    ['cells out of order', [[3, 3, '1'], [0, 0, '=D4+1'], [1, 0, '4']]],
+  ] as const)('gives the workbook its evaluator: %s', async (_, cells) => {
+    const chunk = {
+      si: 0, r: Int32Array.from(cells.map((x) => x[0])), c: Int32Array.from(cells.map((x) => x[1])), s: Int32Array.from(cells.map(() => -1)),
+      v: cells.map((x) => x[2]), ns: [],
+    };
+    // A note on a cell the chunks never named makes a cell too.
+    const out = { sheets: [sheetOut('A', { notes: [[4, 4, 'catatan'], [0, 0, 'di A1']] })], notes: [], truncated: false };
+    useSheetWorker(scripted(() => [[0, { chunk } as Reply], [0, { ok: out } as unknown as Reply]]).spawn);
+    const { wb, calc } = await importSheetFile('x.xlsx', bytes);
+    const fresh = new Calc(wb);
+    expect(calc.wb).toBe(wb);
+    expect(calc.recordCount(0)).toBe(Object.keys(wb.sheets[0].cells).length);
+    expect(calc.usedExtent(0)).toEqual(fresh.usedExtent(0));
+    for (let r = 0; r < 5; r++) for (let c = 0; c < 5; c++) expect([r, c, calc.cellVal(0, r, c)]).toEqual([r, c, fresh.cellVal(0, r, c)]);
+    // Rows moved by an evaluator built this way land under the keys a fresh one would write.
+    const keysBefore = Object.keys(wb.sheets[0].cells).length;
+    calc.insDel(0, { axis: 'r', at: 1, n: 2, del: false });
+    expect(Object.keys(wb.sheets[0].cells).length).toBe(keysBefore);
+    const moved = new Calc(wb);
+    for (let r = 0; r < 7; r++) for (let c = 0; c < 5; c++) expect([r, c, calc.cellVal(0, r, c)]).toEqual([r, c, moved.cellVal(0, r, c)]);
   });
 });

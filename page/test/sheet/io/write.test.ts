@@ -2,6 +2,7 @@
 import { describe, it, expect } from 'vitest';
 import JSZip from 'jszip';
 import { newSheet, type Sheet, type Workbook } from '../../../src/sheet/engine/model';
+import { Calc } from '../../../src/sheet/engine/evaluator';
 import { buildXlsx, XLSX_MIME } from '../../../src/sheet/io/write';
 import { cellsByRow } from '../../../src/sheet/io/write-sheet';
 import { SHEET_FORMATS } from '../../../src/sheet/io/formats';
@@ -137,6 +138,29 @@ describe('cells in reading order', () => {
     expect(Array.from(grid.cols)).toEqual([0, 3, 1, 3, 5, 0]);
     expect(grid.cells.map((c) => c.v)).toEqual(['0,0', '0,3', '2,1', '2,3', '2,5', '7,0']);
     expect(notes).toEqual([[2, 1, 'catatan']]);
+  });
+
+  // A big sheet is walked through the evaluator's records instead of its keys; the order must be the same, and edits
+  // made through the evaluator must show in it.
+  const walks: [string, (calc: Calc) => void, Sheet['cells']][] = [
+    ['a dense sheet', () => {}, {}],
+    ['cells written, replaced and removed', (calc) => {
+      calc.setCell(0, 5, 2, { v: 'baru', n: 'catatan' });
+      calc.setCell(0, 0, 1, { v: '=A1*2', s: { b: 1 } });
+      calc.setCell(0, 3, 0, null);
+    }, {}],
+    ['a key the evaluator cannot place', () => {}, { '01,0': { v: 'aneh' } }],
+  ];
+  it.each(walks)('walks the records in reading order: %s', (_, edit, extra) => {
+    const sh = newSheet('L');
+    for (let r = 0; r < 6; r++) for (let c = 0; c < 4; c++) if ((r + c) % 3) sh.cells[r + ',' + c] = { v: String(r * 10 + c), ...(r === 2 && c === 2 ? { n: 'n' } : {}) };
+    Object.assign(sh.cells, extra);
+    const calc = new Calc(book(sh));
+    edit(calc);
+    const walked = cellsByRow(sh, calc.records(0));
+    const byKeys = cellsByRow(sh);
+    expect(walked).toEqual(byKeys);
+    expect(walked.grid.cells.every((cell, i) => cell === byKeys.grid.cells[i])).toBe(true);
   });
 });
 
