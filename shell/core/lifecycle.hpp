@@ -25,7 +25,8 @@ void handle_window_event(ShellContext& ctx, const WindowEvent& e);
 void request_close(ShellContext& ctx, const std::string& label);
 
 // The quit sequence: every editor window is asked to close (a page may still cancel with
-// quit_cancel); with none, the program ends at once.
+// quit_cancel); once none is left, the sticky windows are (their pages send their last
+// edits), and then the program ends.
 void begin_quit(ShellContext& ctx);
 // The same, and once it has finished the program starts again (a new shell is installed).
 // A cancelled quit cancels the restart too.
