@@ -109,7 +109,7 @@ describe('a sticky window', () => {
       sticky_close: () => null,
     }, 'sticky-n2');
     const titles: string[] = [];
-    f.win.setTitle = (t: string) => { titles.push(t); };
+    Object.assign(f.win, { setTitle: (t: string) => { titles.push(t); } });
     await stickyInit();
     await settle();
     expect(window.__TULIMA_READY).toBe(true);
