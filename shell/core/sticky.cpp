@@ -176,6 +176,7 @@ void on_sticky_window_event(ShellContext& ctx, const WindowEvent& e) {
       // Closed by the user (its button, the close key): for good. While quitting the window
       // goes with the program and comes back at the next start.
       if (quitting(ctx)) return;
+      std::string text;
       (void)with_sticky(ctx, id, [&](StoredNote& n, Json& st, NotesData& d, auto save) {
         const auto open = st.find("open");
         if (open == st.end() || *open != true) return;
@@ -183,7 +184,10 @@ void on_sticky_window_event(ShellContext& ctx, const WindowEvent& e) {
         n.set_sticky(st);
         d.dirty = true;
         (void)save();
+        text = n.text;
       });
+      // The pages still hold the note as open; one of them would stick it again with its next edit.
+      if (!text.empty()) ctx.platform.emit("", kChanged, {{"from", ""}, {"note", note_json(text)}, {"del", nullptr}});
       return;
     }
     default: return;

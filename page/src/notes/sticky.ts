@@ -2,7 +2,6 @@
 // way back to the notes view; and the toggle in the notes view that sticks a note there.
 import { LABEL, MOBILE, SHELL, inv, listen } from '../core/inv';
 import { setLang, storedLang, trS } from '../core/i18n';
-import { initTheme } from '../core/theme';
 import { isObj } from '../core/guards';
 import { h, toast } from '../core/ui';
 import { NOTES, NPEND, NSTATE, applyChange, nFlush, noteSoon, notePut, notesFeature, notesReady, setNotes } from './store';
@@ -191,7 +190,6 @@ function onChanged(payload: unknown): void {
 /** The page of a sticky window, instead of the editor start: no work state, no tools. */
 export async function stickyInit(): Promise<void> {
   NSTATE.sticky = true;
-  initTheme();
   setLang(storedLang());
   window.__TULIMA_READY = true;
   inv('bundle_ok').catch((e) => console.error(e));

@@ -25,9 +25,8 @@ beforeEach(() => {
   useLang('id');
   document.body.replaceChildren();
   vi.spyOn(console, 'error').mockImplementation(() => {});
-  vi.stubGlobal('matchMedia', () => ({ matches: false, addEventListener() {} }));
 });
-afterEach(() => { vi.useRealTimers(); vi.unstubAllGlobals(); vi.restoreAllMocks(); });
+afterEach(() => { vi.useRealTimers(); vi.restoreAllMocks(); });
 
 describe('what a sticky window shows', () => {
   it('colour, keep-above and title', () => {

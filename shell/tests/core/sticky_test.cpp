@@ -191,6 +191,14 @@ TEST_F(Sticky, ClosedByTheUserItStaysClosed) {
   platform.close_window("sticky-n1");  // e.g. the close key, after the page flushed
   EXPECT_EQ(st_on_disk("n1"), (Json{{"open", false}, {"x", 5}})) << "saved at once";
   EXPECT_FALSE(platform.loop_ended());
+  // The pages learn it, or the next edit in the notes view would send `open` true again.
+  const auto changed = events_named("notes-changed");
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].payload["note"]["st"], (Json{{"open", false}, {"x", 5}}));
+  // A window whose note was closed already says nothing more.
+  platform.add_window("sticky-n1");
+  platform.close_window("sticky-n1");
+  EXPECT_EQ(events_named("notes-changed").size(), 1u);
 }
 
 TEST_F(Sticky, CloseFromAnotherWindowLetsThePageFlushFirst) {
