@@ -1,12 +1,13 @@
 // A note stuck on the desktop: the notes view's toggle opens its sticky window, text typed
-// there reaches the main window's notes view, and closing the window with the window
-// manager's close request still sends the last edit and leaves the note unstuck.
+// there reaches the main window's notes view, closing the window with the window manager's
+// close request still sends the last edit and leaves the note unstuck, and a window open when
+// the program ends comes back where it was at the next start.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { Session, freshUser, killAll, run, X11_CLOSE } from './harness.mjs';
+import { Session, freshUser, killAll, run, BINARY, X11_CLOSE } from './harness.mjs';
 
 const user = freshUser();
 let s;
@@ -73,4 +74,45 @@ test('the close request sends the last edit and the note stays unstuck', async (
   await fileHas((ns) => ns[0]?.text?.includes('Beras dan telur lagi') && ns[0].st?.open === false, 'the last edit, unstuck');
   await s.switchTo(main);
   await s.waitFor(`return !!document.querySelector('#nList .nitem') && !document.querySelector('#nList .nitem .chip.stk')`, 'the list without the sticky mark', 20000);
+});
+
+// The shell's own process: the binary under test, run with this user's data folder.
+function shellPid() {
+  const mark = `TULIMA_DATA_DIR=${user.env.TULIMA_DATA_DIR}\0`;
+  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      if (readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0')[0] !== BINARY) continue;
+      if (readFileSync(`/proc/${pid}/environ`, 'latin1').includes(mark)) return Number(pid);
+    } catch { /* gone */ }
+  }
+  throw new Error('the shell process was not found');
+}
+async function ended(pid, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  while (existsSync(`/proc/${pid}`) && readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1]?.[0] !== 'Z') {
+    if (Date.now() > end) throw new Error('timed out waiting for the shell to end');
+    await sleep(100);
+  }
+}
+
+test('a sticky window open when the program ends comes back at the same place', async () => {
+  await click('#ntb [data-a="stk"]');
+  await fileHas((ns) => ns[0]?.st?.open === true, 'the note stuck again');
+  await s.switchToLabel('sticky-' + id);
+  await s.waitFor(`return !!document.querySelector('.nsticky')`, 'the sticky view');
+  await s.eval(`await __TULIMA_IPC__.window.setPosition(210, 170)`);
+  await s.waitFor('return window.screenX === 210 && window.screenY === 170', 'the window moved');
+
+  const pid = shellPid();
+  process.kill(pid, 'SIGTERM');
+  await ended(pid);
+  await s.close();
+  const [stored] = notesFile();
+  assert.equal(stored.st.open, true, 'ended with the program, not closed by the user');
+  assert.deepEqual([stored.st.x, stored.st.y], [210, 170]);
+
+  s = await Session.start(user);
+  await s.switchToLabel('sticky-' + id, 30000);
+  await s.waitFor(`return document.getElementById('ned')?.textContent === 'Beras dan telur lagi'`, 'the note in its window again', 30000);
+  assert.deepEqual(await s.eval('return [window.screenX, window.screenY]'), [210, 170]);
 });
