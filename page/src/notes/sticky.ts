@@ -109,7 +109,7 @@ function edited(n: Note): void {
 
 async function newSticky(): Promise<void> {
   const cur = myNote();
-  const n = noteSan({ id: newNoteId(), title: '', html: '', color: cur ? stkColor(cur.color) : 'yellow', st: { open: true, top: true } });
+  const n = noteSan({ id: newNoteId(), title: '', html: '', color: cur?.color ?? 'yellow', st: { open: true, top: true } });
   if (!n) return;
   setNotes([n, ...NOTES]);
   if (!(await notePut(n))) return;
