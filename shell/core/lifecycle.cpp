@@ -104,7 +104,7 @@ void on_destroyed(ShellContext& ctx, const std::string& label) {
     quit = ctx.lifecycle.quitting;
   }
   if (was_asking) ctx.platform.dismiss_unresponsive(label);
-  // The last window closed ends the program; while quitting, the last editor window does.
+  // The last window closed ends the program; while quitting, the last editor window winds it up.
   if (ctx.platform.window_labels().empty()) return finish(ctx);
   if (quit && editor_windows(ctx.platform).empty()) wind_up(ctx);
 }

@@ -1,9 +1,9 @@
 // How windows close and how the program ends. A close request goes to the page, which runs
 // its close handling (saving, asking about unsaved files) and then closes its window; a
 // page that does not take the request in within kAnswerWait (a busy script) gets the
-// desktop's wait-or-close question. Quitting asks every editor window to close that way;
-// once the last one is gone the stores are flushed and the event loop ends, so the program
-// returns from main normally.
+// desktop's wait-or-close question. Quitting asks every editor window to close that way,
+// then every sticky window; once the last one is gone the stores are flushed and the event
+// loop ends, so the program returns from main normally.
 #pragma once
 
 #include <chrono>
