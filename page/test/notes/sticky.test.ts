@@ -4,7 +4,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setShell } from '../../src/core/inv';
 import { useLang } from '../../src/core/i18n/lookup';
-import { NOTES, NSTATE, notesReady, resetNotes, setNotes } from '../../src/notes/store';
+import { NOTES, NSTATE, applyChange, noteSoon, notesReady, resetNotes, setNotes } from '../../src/notes/store';
 import { noteSan, type Note } from '../../src/notes/model';
 import { MSG_STK_DONE, MSG_STK_EMPTY, nSticky, stickyInit, stkAdopt, stkColor, stkTop, stkWindowTitle } from '../../src/notes/sticky';
 import { contractReply, fakeBridge, tick, type Handler } from '../core/fakes';
@@ -46,6 +46,23 @@ describe('what a sticky window shows', () => {
     stkAdopt(local, note('a', { html: '<p>lama</p>', ...other }));
     expect({ del: local.del, open: local.st?.open, html: local.html }).toEqual(want);
     expect(local.st?.x).toBe(4);
+  });
+});
+
+describe('another window\'s change of a note with an unsent edit here', () => {
+  it.each([
+    ['the window closed elsewhere', { open: true, x: 3 }, { open: false }, { open: false, x: 3 }, true],
+    ['the window opened elsewhere', null, { open: true }, { open: true }, true],
+    ['the same state: the edit wins whole', { open: true }, { open: true }, { open: true }, false],
+    ['no sticky state in the change', { open: true }, null, { open: true }, false],
+  ])('%s', (_about, mine, theirs, want, changed) => {
+    const n = note('a', { html: '<p>baru</p>', st: mine });
+    setNotes([n]);
+    noteSoon(n);
+    const c = applyChange({ from: 'sticky-a', note: note('a', { html: '<p>lama</p>', st: theirs }), del: null });
+    expect(c).toEqual(changed ? { id: 'a', gone: false } : null);
+    expect(NOTES[0].st).toEqual(want);
+    expect(NOTES[0].html).toBe('<p>baru</p>');
   });
 });
 
