@@ -40,6 +40,20 @@ describe('templates, backup and settings in a browser', () => {
     expect(s.errors).toEqual([]);
   });
 
+  it('reaches the templates from the home screen and its side bar; no sticking in a browser', async () => {
+    s = await launch();
+    await openPage(s);
+    await s.page.click('.hq[data-go="tpl"]');
+    await s.page.click('.ntpl[data-k="notulen"]');
+    await expect.poll(async () => (await storedNotes()).map((n) => n.title)).toEqual(['Notulen rapat']);
+    expect(await s.page.isHidden('#ntb [data-a="stk"]')).toBe(true);
+    await s.page.click('#homeBtn');
+    await s.page.click('.hn[data-go="tpl"]');
+    await s.page.click('.ntpl[data-k="belanja"]');
+    await expect.poll(async () => (await storedNotes()).length).toBe(2);
+    expect(s.errors).toEqual([]);
+  });
+
   it('exports every note without sticky state and imports it into a fresh page', async () => {
     s = await launch();
     const at = Date.now() - 60000;

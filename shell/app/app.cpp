@@ -30,6 +30,7 @@
 #include "core/lifecycle.hpp"
 #include "core/notes_store.hpp"
 #include "core/scheduler.hpp"
+#include "core/sticky.hpp"
 #include "core/tray.hpp"
 #include "core/windows.hpp"
 #include "platform/gtk/single_instance.hpp"
@@ -195,9 +196,10 @@ Result<int> run(const AppContext& app, std::vector<std::string> argv) {
   install_window_events(ctx);
   // 7–11. "--hidden", the file arguments, "main" and one window per further file.
   if (Status st = start_windows(ctx, argv, cwd); !st) return Error{st.error()};
-  // 12. The tray (a desktop without one is fine), the reminder clock (stopped before the
-  // context goes). The sticky windows start here when they arrive.
+  // 12. The tray (a desktop without one is fine), the sticky windows open at the end, the
+  // reminder clock (stopped before the context goes).
   start_tray(ctx);
+  reopen_stickies(ctx);
   ReminderClock clock;
   clock.start(ctx, has_hidden_flag(argv));
 

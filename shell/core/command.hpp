@@ -124,6 +124,7 @@ void register_alarm_commands(CommandTable&);     // alarms_pending, alarm_stop
 void register_tray_commands(CommandTable&);      // keep_running
 void register_autostart_commands(CommandTable&); // autostart_get, autostart_set
 void register_presenter_commands(CommandTable&); // presenter_open, presenter_close, presenter_post
+void register_sticky_commands(CommandTable&);    // sticky_open, sticky_close, note_show
 void register_update_commands(CommandTable&);    // update_check, update_download, shell_update_install
 
 // Web and mail addresses only (http, https, mailto; any letter case).

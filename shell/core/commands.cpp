@@ -16,6 +16,7 @@ CommandTable make_command_table() {
   register_tray_commands(t);
   register_autostart_commands(t);
   register_presenter_commands(t);
+  register_sticky_commands(t);
   return t;
 }
 

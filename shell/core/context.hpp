@@ -41,6 +41,7 @@ struct LifecycleState {
   std::map<std::string, Asked> unanswered;  // label → the close request the page has not answered
   std::uint64_t next_id = 1;
   bool quitting = false;  // set by the quit sequence, cleared by quit_cancel
+  bool winding_up = false;  // no editor window left: the sticky windows were asked to close
   bool finished = false;  // the stores are flushed and the loop is ending
   bool restart = false;   // a new shell was installed: start it once this quit has finished
 };

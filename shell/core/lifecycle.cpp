@@ -6,6 +6,7 @@
 #include "core/files.hpp"
 #include "core/notes_store.hpp"
 #include "core/scheduler.hpp"
+#include "core/sticky.hpp"
 #include "core/windows.hpp"
 
 namespace tulima {
@@ -76,7 +77,21 @@ void finish(ShellContext& ctx) {
   ctx.platform.end_loop();
 }
 
+// No editor window is left, so nothing can cancel the quit any more: the sticky windows are
+// asked to close now, so that each page sends its last edit before the program ends.
+void wind_up(ShellContext& ctx) {
+  const auto stickies = sticky_windows(ctx.platform);
+  if (stickies.empty()) return finish(ctx);
+  {
+    std::lock_guard<std::mutex> lock(ctx.lifecycle.mu);
+    if (ctx.lifecycle.winding_up) return;
+    ctx.lifecycle.winding_up = true;
+  }
+  for (const auto& label : stickies) request_close(ctx, label);
+}
+
 void on_destroyed(ShellContext& ctx, const std::string& label) {
+  on_sticky_window_event(ctx, {WindowEventKind::Destroyed, label});
   on_window_destroyed(ctx, label);
   if (ctx.bundles) ctx.bundles->forget(label);
   bool was_asking = false, quit;
@@ -89,8 +104,9 @@ void on_destroyed(ShellContext& ctx, const std::string& label) {
     quit = ctx.lifecycle.quitting;
   }
   if (was_asking) ctx.platform.dismiss_unresponsive(label);
-  // The last window closed ends the program; while quitting, the last editor window does.
-  if (ctx.platform.window_labels().empty() || (quit && editor_windows(ctx.platform).empty())) finish(ctx);
+  // The last window closed ends the program; while quitting, the last editor window winds it up.
+  if (ctx.platform.window_labels().empty()) return finish(ctx);
+  if (quit && editor_windows(ctx.platform).empty()) wind_up(ctx);
 }
 
 }  // namespace
@@ -111,7 +127,7 @@ void handle_window_event(ShellContext& ctx, const WindowEvent& e) {
       return;
     case WindowEventKind::Moved:
     case WindowEventKind::Resized:
-      return;  // nothing keeps window geometry yet
+      return on_sticky_window_event(ctx, e);
   }
 }
 
@@ -133,7 +149,7 @@ void begin_quit(ShellContext& ctx) {
     ctx.lifecycle.quitting = true;
   }
   const auto editors = editor_windows(ctx.platform);
-  if (editors.empty()) return finish(ctx);
+  if (editors.empty()) return wind_up(ctx);
   for (const auto& label : editors) request_close(ctx, label);
 }
 
@@ -149,6 +165,7 @@ void cancel_quit(ShellContext& ctx) {
   std::lock_guard<std::mutex> lock(ctx.lifecycle.mu);
   ctx.lifecycle.quitting = false;
   ctx.lifecycle.restart = false;
+  ctx.lifecycle.winding_up = false;
 }
 
 bool quitting(ShellContext& ctx) {

@@ -1,9 +1,9 @@
 // How windows close and how the program ends. A close request goes to the page, which runs
 // its close handling (saving, asking about unsaved files) and then closes its window; a
 // page that does not take the request in within kAnswerWait (a busy script) gets the
-// desktop's wait-or-close question. Quitting asks every editor window to close that way;
-// once the last one is gone the stores are flushed and the event loop ends, so the program
-// returns from main normally.
+// desktop's wait-or-close question. Quitting asks every editor window to close that way,
+// then every sticky window; once the last one is gone the stores are flushed and the event
+// loop ends, so the program returns from main normally.
 #pragma once
 
 #include <chrono>
@@ -25,7 +25,8 @@ void handle_window_event(ShellContext& ctx, const WindowEvent& e);
 void request_close(ShellContext& ctx, const std::string& label);
 
 // The quit sequence: every editor window is asked to close (a page may still cancel with
-// quit_cancel); with none, the program ends at once.
+// quit_cancel); once none is left, the sticky windows are (their pages send their last
+// edits), and then the program ends.
 void begin_quit(ShellContext& ctx);
 // The same, and once it has finished the program starts again (a new shell is installed).
 // A cancelled quit cancels the restart too.

@@ -3,6 +3,7 @@
 #include "core/command.hpp"
 #include "core/lifecycle.hpp"
 #include "core/notes_store.hpp"
+#include "core/sticky.hpp"
 #include "core/windows.hpp"
 
 namespace tulima {
@@ -14,16 +15,17 @@ namespace {
 struct Labels {
   const char* open;
   const char* notes;
+  const char* sticky;
   const char* quit;
   const char* info;  // the one-time word on running in the tray
 };
 
 Labels labels(const std::string& lang) {
   if (lang == "en")
-    return {"Open Tulima", "Notes", "Quit", "Tulima keeps running in the tray so reminders can ring."};
+    return {"Open Tulima", "Notes", "New sticky note", "Quit", "Tulima keeps running in the tray so reminders can ring."};
   if (lang == "ms")
-    return {"Buka Tulima", "Nota", "Keluar", "Tulima terus berjalan di dulang supaya peringatan boleh berbunyi."};
-  return {"Buka Tulima", "Catatan", "Keluar", "Tulima tetap berjalan di tray agar pengingat bisa berbunyi."};
+    return {"Buka Tulima", "Nota", "Nota lekat baharu", "Keluar", "Tulima terus berjalan di dulang supaya peringatan boleh berbunyi."};
+  return {"Buka Tulima", "Catatan", "Catatan tempel baru", "Keluar", "Tulima tetap berjalan di tray agar pengingat bisa berbunyi."};
 }
 
 std::string stored_lang(ShellContext& ctx) {
@@ -35,7 +37,7 @@ std::string stored_lang(ShellContext& ctx) {
 
 std::vector<TrayItem> tray_menu(const std::string& lang) {
   const Labels l = labels(lang);
-  return {{"open", l.open}, {"notes", l.notes}, {"", ""}, {"quit", l.quit}};
+  return {{"open", l.open}, {"notes", l.notes}, {"sticky", l.sticky}, {"", ""}, {"quit", l.quit}};
 }
 
 void start_tray(ShellContext& ctx) {
@@ -48,6 +50,8 @@ void on_tray_item(ShellContext& ctx, const std::string& id) {
   if (id == "open" || id == "notes") {
     auto label = bring_some_window_forward(ctx);
     if (label && id == "notes") ctx.platform.emit("", "open-notes", {{"to", label.value()}});
+  } else if (id == "sticky") {
+    new_sticky_note(ctx);
   } else if (id == "quit") {
     if (ctx.notes) ctx.notes->with([](NotesData&, auto save) { (void)save(); });
     begin_quit(ctx);

@@ -18,7 +18,7 @@ void start_tray(ShellContext& ctx);
 // The labels follow the notes language (notes_cfg).
 void relabel_tray(ShellContext& ctx);
 
-// A tray menu item was chosen ("open", "notes", "quit").
+// A tray menu item was chosen ("open", "notes", "sticky", "quit").
 void on_tray_item(ShellContext& ctx, const std::string& id);
 
 // keep_running for the window `label`: hide it instead of closing? Only when a tray icon is

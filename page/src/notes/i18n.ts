@@ -96,6 +96,16 @@ export const ROWS: readonly Row[] = [
   ['Belum ada catatan.', 'No notes yet.', 'Belum ada nota.'],
   ['Catatan kosong', 'Empty note', 'Nota kosong'],
   ['Tertempel di desktop', 'Stuck on the desktop', 'Dilekatkan di desktop'],
+  // sticky windows
+  ['Tulis sesuatu dulu sebelum ditempel di desktop', 'Write something before sticking it on the desktop', 'Tulis sesuatu dahulu sebelum dilekatkan di desktop'],
+  ['Catatan ditempel di desktop', 'Note stuck on the desktop', 'Nota dilekatkan di desktop'],
+  ['Catatan tempel baru', 'New sticky note', 'Nota lekat baharu'],
+  ['Catatan tempel', 'Sticky note', 'Nota lekat'],
+  ['Warna', 'Colour', 'Warna'],
+  ['Selalu di atas', 'Always on top', 'Sentiasa di atas'],
+  ['Buka di Catatan', 'Open in Notes', 'Buka dalam Nota'],
+  ['Tutup catatan tempel (catatan tetap tersimpan)', 'Close the sticky note (the note stays saved)', 'Tutup nota lekat (nota kekal tersimpan)'],
+  ['Ubah ukuran', 'Resize', 'Ubah saiz'],
   // editor
   ['Judul bagian', 'Section heading', 'Tajuk bahagian'],
   ['Daftar centang', 'Checklist', 'Senarai semak'],

@@ -18,6 +18,8 @@ import { leaveNote, nNew, nToTrash } from './actions';
 import { renderAll, searchField, typingIn } from './view';
 import { ROWS } from './i18n';
 import { ALARMHOOKS, alarmsBoot } from './alarm';
+import { nTplDlg } from './templates';
+import { stickyInit } from './sticky';
 import './icons';
 
 export { notesReady, notePut, noteSoon, nFlush, nKill, nCfgSave, NOTES, NCFG } from './store';
@@ -128,8 +130,10 @@ export function registerNotes(): void {
   addSkip('#ned');
   NOTESHOOKS.open = (what) => {
     if (what === 'notenew') void openNotes().then(() => { if (NV.shown) nNew(); });
+    else if (what === 'tpl') void openNotes().then(() => { if (NV.shown) void nTplDlg(); });
     else void openNotes();
   };
+  NOTESHOOKS.templates = true;
   NOTESHOOKS.leave = () => { leaveNote(); NV.shown = false; };
   ALARMHOOKS.open = (id) => { void openNotes(id); };
   ALARMHOOKS.changed = () => { if (NV.shown) REDRAW.all(); };
@@ -139,6 +143,7 @@ export function registerNotes(): void {
     notesAvailable: () => NSTATE.feature,
     startNotes: () => { void notesBoot().catch((e) => console.error(e)); },
     flushNotes: () => nFlush(),
+    startSticky: () => { void stickyInit().catch((e) => console.error(e)); },
   });
   onLang(() => {
     if (!NSTATE.loaded || NSTATE.sticky) return;

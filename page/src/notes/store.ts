@@ -201,7 +201,8 @@ export const hasUnsent = (id: string): boolean => NPEND.has(id) || NFLY.has(id);
 export type Change = { id: string; gone: boolean } | null;
 
 /** Applies another window's change: a deleted note goes; a changed note replaces the page's copy
- *  (or comes first), unless this page still has unsent changes of it, which win. */
+ *  (or comes first), unless this page still has unsent changes of it, which win (all but the
+ *  sticky window's `open`). */
 export function applyChange(p: unknown): Change {
   if (!isObj(p) || p.from === LABEL) return null;
   if (typeof p.del === 'string' && p.del) {
@@ -211,7 +212,16 @@ export function applyChange(p: unknown): Change {
     return { id, gone: true };
   }
   const n = noteSan(p.note);
-  if (!n || hasUnsent(n.id)) return null;
+  if (!n) return null;
+  if (hasUnsent(n.id)) {
+    // Whether the note's sticky window is open is no edit of this page: the edit on its way
+    // must not open or close the window again.
+    const mine = NPEND.get(n.id) ?? NOTES.find((x) => x.id === n.id);
+    const open = n.st?.open;
+    if (!mine || typeof open !== 'boolean' || (mine.st?.open ?? false) === open) return null;
+    mine.st = { ...(mine.st ?? {}), open };
+    return { id: n.id, gone: false };
+  }
   const i = NOTES.findIndex((x) => x.id === n.id);
   if (i >= 0) NOTES[i] = n; else NOTES.unshift(n);
   return { id: n.id, gone: false };

@@ -14,6 +14,7 @@ import { nLabelDlg, nRemDlg } from './dialogs';
 import { nCfgDlg } from './settings';
 import { nSaveTpl, nTplDlg } from './templates';
 import { nBackup, nImport } from './backup';
+import { nSticky, stickyOffered } from './sticky';
 import { TRC_NAV } from './i18n';
 import './notes.css';
 
@@ -176,6 +177,7 @@ async function toolbar(a: string, b: HTMLElement): Promise<void> {
     case 'pin': nPin(n); return;
     case 'label': await labels(n); return;
     case 'rem': await nRemDlg(n, () => REDRAW.all()); return;
+    case 'stk': await nSticky(n, () => REDRAW.all()); return;
     case 'more': moreMenu(n, b); return;
     default: bodyCommand(P.body, a);
   }
@@ -329,8 +331,7 @@ function renderEd(): void {
   for (const b of P.tb.querySelectorAll<HTMLButtonElement>('button[data-a]')) {
     b.disabled = ro;
     b.classList.toggle('on', !!on[b.dataset.a!]);
-    // Sticky windows arrive with their own change; until then the button does not show.
-    if (b.dataset.a === 'stk') b.hidden = true;
+    if (b.dataset.a === 'stk') b.hidden = !stickyOffered();
   }
   renderMeta();
 }

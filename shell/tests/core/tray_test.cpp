@@ -58,11 +58,11 @@ TEST_F(TrayTest, TheMenuSpeaksTheNotesLanguage) {
   platform.set_tray(true, true);
   start_with({}, {{"lang", "ms"}});
   start_tray(ctx);
-  EXPECT_EQ(labels_of(*platform.tray_items()), (std::vector<std::string>{"Buka Tulima", "Nota", "-", "Keluar"}));
+  EXPECT_EQ(labels_of(*platform.tray_items()), (std::vector<std::string>{"Buka Tulima", "Nota", "Nota lekat baharu", "-", "Keluar"}));
   ASSERT_TRUE(call("notes_cfg", {{"cfg", {{"lang", "en"}}}}).ok());
-  EXPECT_EQ(labels_of(*platform.tray_items()), (std::vector<std::string>{"Open Tulima", "Notes", "-", "Quit"}));
+  EXPECT_EQ(labels_of(*platform.tray_items()), (std::vector<std::string>{"Open Tulima", "Notes", "New sticky note", "-", "Quit"}));
   ASSERT_TRUE(call("notes_cfg", {{"cfg", {{"lang", "fr"}}}}).ok());
-  EXPECT_EQ(labels_of(*platform.tray_items()), (std::vector<std::string>{"Buka Tulima", "Catatan", "-", "Keluar"}));
+  EXPECT_EQ(labels_of(*platform.tray_items()), (std::vector<std::string>{"Buka Tulima", "Catatan", "Catatan tempel baru", "-", "Keluar"}));
 }
 
 TEST_F(TrayTest, NoTrayAtAllIsFine) {
@@ -96,7 +96,6 @@ TEST_F(TrayTest, QuitWithoutEditorWindowsEndsAtOnce) {
   platform.set_tray(true, true);
   start_with({reminder_note("n1", kFakeNow + kDay)});
   start_tray(ctx);
-  platform.add_window("sticky-n1");
   platform.choose_tray_item("quit");
   EXPECT_TRUE(platform.loop_ended());
   EXPECT_TRUE(std::filesystem::exists(ctx.data_folder / notes_files::kFile));
