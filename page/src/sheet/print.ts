@@ -26,7 +26,8 @@ const colW = (sh: Sheet, c: number) => sh.colW[c] ?? COL_W;
 /** The print table of a sheet: its opening tag with the column widths, the HTML of each printed row,
  *  and which sheet rows and columns those rows and columns are. */
 export interface PrintTable {
-  open: string; trs: string[]; rows: number[]; cols: number[]; rep: number;
+  /** `tr(k)`: the HTML of printed row k, made when asked (a long sheet's first page needs few). */
+  open: string; tr: (k: number) => string; rows: number[]; cols: number[]; rep: number;
   /** Printed rows inside a merged block begun above them: a slice of rows never starts there. */
   tied: Set<number>;
 }
@@ -81,7 +82,8 @@ export function sheetPrintHTML(sh: Sheet, s: number, ps: Required<PageSetup>): P
   const open: string[] = [`<table class="sprint${grid ? ' grid' : ''}" style="width:${width}px"><colgroup>`];
   for (const c of cols) open.push(`<col style="width:${colW(sh, c)}px">`);
   open.push('</colgroup>');
-  const trs = rows.map((r) => {
+  const tr = (k: number) => {
+    const r = rows[k];
     const out: string[] = [sh.rowH[r] ? `<tr style="height:${sh.rowH[r]}px">` : '<tr>'];
     for (const c of cols) {
       const key = r + ',' + c;
@@ -97,8 +99,8 @@ export function sheetPrintHTML(sh: Sheet, s: number, ps: Required<PageSetup>): P
     }
     out.push('</tr>');
     return out.join('');
-  });
-  return { open: open.join(''), trs, rows, cols, tied, rep: Math.max(0, Math.min(ps.rep | 0, rows.length - 1)) };
+  };
+  return { open: open.join(''), tr, rows, cols, tied, rep: Math.max(0, Math.min(ps.rep | 0, rows.length - 1)) };
 }
 
 /** Rows laid out and measured at once: a first slice enough for a few pages, then doubling (each
@@ -133,8 +135,9 @@ export async function* sheetPageSlices(c: PvConf): AsyncGenerator<HTMLElement[]>
     let shell: HTMLTableElement | null = null, colgroup: Element | null = null, colEdges: number[] = [], width = 0, height = 0;
     // Lays out rows [a, b) on their own and appends their measures (one layout, then reads only).
     const measure = (a: number, b: number) => {
-      const head = a === 0 && t.rep ? `<thead>${t.trs.slice(0, t.rep).join('')}</thead>` : '';
-      host.innerHTML = `${t.open}${head}<tbody>${t.trs.slice(a === 0 ? t.rep : a, b).join('')}</tbody></table>`;
+      const html = (from: number, to: number) => { let x = ''; for (let k = from; k < to; k++) x += t.tr(k); return x; };
+      const head = a === 0 && t.rep ? `<thead>${html(0, t.rep)}</thead>` : '';
+      host.innerHTML = `${t.open}${head}<tbody>${html(a === 0 ? t.rep : a, b)}</tbody></table>`;
       const table = host.firstElementChild as HTMLTableElement;
       const rows = Array.from(table.rows);
       const tb = table.getBoundingClientRect();
