@@ -103,6 +103,13 @@ export function sheetPrintHTML(sh: Sheet, s: number, ps: Required<PageSetup>): P
   return { open: open.join(''), tr, rows, cols, tied, rep: Math.max(0, Math.min(ps.rep | 0, rows.length - 1)) };
 }
 
+/** Resolves once the window has drawn what was just added (a frame, or 50 ms when none comes, as in a
+ *  hidden window), on a turn of its own. */
+const afterDraw = (): Promise<void> => new Promise((ok) => {
+  const t = setTimeout(ok, 50);
+  requestAnimationFrame(() => { clearTimeout(t); void nextTurn().then(ok); });
+});
+
 /** Rows laid out and measured at once: a first slice enough for a few pages, then doubling (each
  *  layout has a cost of its own), and the time the page's thread is kept before the window gets a turn. */
 const FIRST_ROWS = 150, MAX_ROWS = 2400, TURN_MS = 150;
@@ -216,8 +223,9 @@ export async function* sheetPageSlices(c: PvConf): AsyncGenerator<HTMLElement[]>
       if (done) for (const cg of plan.cols.slice(1)) for (const g of groups) ready.push(page(plan, cg, g));
       // The first pages go out at once, the rest together at the end: pages shown in between would
       // have their style and layout redone by every later slice's measuring.
-      if (ready.length && (done || !shown)) { yield ready; ready = []; shown = true; }
-      const pause = done ? null : turn();
+      const first = !shown && ready.length > 0;
+      if (ready.length && (done || first)) { yield ready; ready = []; shown = true; }
+      const pause = done ? null : first ? afterDraw() : turn();
       if (pause) await pause;
     }
   } finally {
