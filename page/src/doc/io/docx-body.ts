@@ -38,10 +38,13 @@ class Runs {
   private fmt: RunFmt | null = null;
   private buf: string[] = [];
   pageBreak = false;
+  /** The font of the first text, which sets the paragraph's lines. */
+  font: string | undefined;
 
   constructor(readonly base: RunFmt) {}
 
   text(f: RunFmt, html: string): void {
+    if (this.font === undefined) this.font = f.font;
     const k = fmtKey(f);
     if (this.fmt && k !== this.key) this.flush();
     if (!this.fmt) { this.fmt = f; this.key = k; }
@@ -119,12 +122,16 @@ export class BodyReader {
     // A level that shows no number (outline numbering of headings) does not make a list.
     if (def?.levels.get(ilvl)?.fmt === 'none') def = undefined;
 
+    const runs = new Runs(base);
+    this.inline(p, runs, base, 0);
+    let content = runs.html();
+
     const css: string[] = [];
     const jc = ALIGN[wa(S.pProp(pPr, chain, 'jc'), 'val') ?? ''];
     if (jc) css.push('text-align:' + jc);
     const sp = (a: string): number | null => { const v = S.pAttr(pPr, chain, 'spacing', a); return v === null ? null : Number(v); };
     const rule = S.pAttr(pPr, chain, 'spacing', 'lineRule');
-    const look = spacingCSS(tag, { before: sp('before'), after: sp('after'), line: sp('line'), exact: !!rule && rule !== 'auto', sz: base.sz, font: base.font });
+    const look = spacingCSS(tag, { before: sp('before'), after: sp('after'), line: sp('line'), exact: !!rule && rule !== 'auto', sz: base.sz, font: runs.font ?? base.font });
     if (!def) {
       const ind = kid(pPr, 'ind');
       if (ind) {
@@ -138,9 +145,6 @@ export class BodyReader {
     if (base.font && !/^(calibri|carlito)$/i.test(base.font)) css.push('font-family:' + fontCSS(base.font));
     if (!isBlack(base.color)) css.push('color:' + base.color);
 
-    const runs = new Runs(base);
-    this.inline(p, runs, base, 0);
-    let content = runs.html();
     if (tag === 'p' && base.b && content) content = '<b>' + content + '</b>';
 
     if (isOn(S.pProp(pPr, chain, 'pageBreakBefore'))) { o.lists.closeAll(); o.html.push(PB); o.blocks += 2; }
