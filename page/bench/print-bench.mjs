@@ -1,7 +1,8 @@
 // Print preview benchmark: time from "Cetak / PDF" to the first preview page and to the page count
 // shown, for a 100-page document and a 5 000 × 10 sheet, with an empty document as the baseline
-// measured in the same run. The preview draws its pages together, so both times come from one build.
-// Medians of several runs; prints figures, never fails.
+// measured in the same run. Long items show their first pages while the rest is still being made.
+// Medians of several runs, with the main thread's busy time per run (the browser's task duration,
+// which the load of other processes on the machine does not inflate); prints figures, never fails.
 import { mkdtemp, writeFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -76,18 +77,25 @@ try {
   ];
   const doc = bigDoc(), wb = bigSheet();
   console.log('print preview (Chromium headless; medians of %d runs, ms)', RUNS);
-  console.log('%s %s %s %s', 'case'.padEnd(40), 'first page'.padStart(11), 'whole'.padStart(9), 'pages'.padStart(6));
+  console.log('%s %s %s %s %s', 'case'.padEnd(40), 'first page'.padStart(11), 'whole'.padStart(9), 'CPU'.padStart(7), 'pages'.padStart(6));
   for (const [name, load, min, max] of cases) {
     const page = await browser.newPage();
     await page.goto('file://' + path.join(dir, 'index.html'));
     await page.evaluate(() => window.__pr.ready);
     await load(page, doc, wb);
-    const runs = [];
-    for (let i = 0; i < RUNS; i++) runs.push(await timePreview(page));
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value * 1000;
+    const runs = [], cpu = [];
+    for (let i = 0; i < RUNS; i++) {
+      const b0 = await busy();
+      runs.push(await timePreview(page));
+      cpu.push((await busy()) - b0);
+    }
     const pages = runs[0][2];
     // A preview with the wrong number of pages is no figure.
     if (pages < min || pages > max) console.log('%s FAILED: %d pages, expected %d–%d', name.padEnd(40), pages, min, max);
-    else console.log('%s %s %s %s', name.padEnd(40), median(runs.map((r) => r[0])).toFixed(0).padStart(11), median(runs.map((r) => r[1])).toFixed(0).padStart(9), String(pages).padStart(6));
+    else console.log('%s %s %s %s %s', name.padEnd(40), median(runs.map((r) => r[0])).toFixed(0).padStart(11), median(runs.map((r) => r[1])).toFixed(0).padStart(9), median(cpu).toFixed(0).padStart(7), String(pages).padStart(6));
     await page.close();
   }
   console.log('targets: under 2000 ms to the first page, under 5000 ms to the whole');

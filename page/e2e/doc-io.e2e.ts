@@ -177,6 +177,20 @@ describe('DOCX writer on the live page', () => {
     await page.close();
   });
 
+  it('keeps line spacing and the headings\' look through writing and reading back, in any font', async () => {
+    const { page } = await fresh();
+    const z = await writeDocx(page, ['<h1>Judul</h1>', '<h2>Bab</h2>', '<p>Biasa</p>', '<p style="line-height: 2;">Dua</p>',
+      '<p style="font-family: \'DejaVu Sans\';">Dejavu biasa</p>', '<p style="font-family: \'DejaVu Sans\'; line-height: 1.34;">Dejavu 115</p>'].join(''));
+    const r = await readBack(page, z);
+    const got = await page.evaluate((html) => {
+      const d = document.createElement('div');
+      d.innerHTML = html;
+      return Array.from(d.querySelectorAll('h1,h2,p'), (e) => [e.textContent, (e as HTMLElement).style.lineHeight, (e as HTMLElement).style.fontSize]);
+    }, r.html);
+    expect(got).toEqual([['Judul', '', ''], ['Bab', '', ''], ['Biasa', '', ''], ['Dua', '2', ''], ['Dejavu biasa', '', ''], ['Dejavu 115', '1.34', '']]);
+    await page.close();
+  });
+
   it('writes the same at any zoom of the paper', async () => {
     const { page } = await fresh();
     const at1 = await (await writeDocx(page, RICH)).file('word/document.xml')!.async('string');

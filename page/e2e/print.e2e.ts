@@ -2,7 +2,7 @@
 // long tables and lists, the preview's controls, and a print step that prints exactly the preview's
 // pages (checked in print emulation and in the engine's own PDF).
 import { afterAll, beforeAll, describe, it } from 'vitest';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
@@ -21,13 +21,14 @@ import { registerSheet } from './src/sheet/index';
 import { registerDeck } from './src/deck/index';
 import * as editor from './src/doc/editor';
 import * as print from './src/core/print';
+import { openDocFile } from './src/doc/io/open';
 registerDoc();
 registerSheet();
 registerDeck();
 // The print dialog is the platform's: here it only records what the print area held.
 window.__printed = [];
 window.print = () => { window.__printed.push(document.querySelectorAll('.print-area > .ppg').length); };
-window.__pr = { S, KEYHOOKS, editor, print, openItem, ready: start().then(() => openItem('doc', null)) };
+window.__pr = { S, KEYHOOKS, editor, print, openItem, openDocFile, ready: start().then(() => openItem('doc', null)) };
 `;
 
 let dir = '', url = '', ctx: BrowserContext | null = null;
@@ -110,6 +111,42 @@ const TESTS: Test[] = [
     let next = 1;
     for (const [start, count] of lists) { eq(Number(start), next, 'list continues'); next += Number(count); }
     eq(next, 61, 'every item once');
+  }],
+
+  ['a paragraph longer than a page breaks between lines: every line on one page, none cut', async (p) => {
+    const words = Array.from({ length: 1500 }, (_, i) => 'kata' + (i + 1)).join(' ');
+    await load(p, `<p>Pembuka.</p><p>${words}</p><p>Penutup.</p>`);
+    const n = await preview(p);
+    ok(n >= 3, 'several pages: ' + n);
+    const got = await p.evaluate(() => {
+      // Lines of a text: its rectangles grouped by their top.
+      const lineTops = (el: Element) => {
+        const r = document.createRange();
+        r.selectNodeContents(el);
+        return [...new Set(Array.from(r.getClientRects()).filter((x) => x.height > 0).map((x) => Math.round(x.top)))];
+      };
+      let shown = 0, cut = 0, total = 0;
+      for (const w of Array.from(document.querySelectorAll('.pv-pages .ppg-cut'))) {
+        const box = w.getBoundingClientRect();
+        const r = document.createRange();
+        r.selectNodeContents(w.firstElementChild!);
+        const rects = Array.from(r.getClientRects()).filter((x) => x.height > 0);
+        const inside = new Set(rects.filter((x) => x.top >= box.top - 0.5 && x.bottom <= box.bottom + 0.5).map((x) => Math.round(x.top)));
+        shown += inside.size;
+        cut += rects.filter((x) => x.top < box.bottom - 0.5 && x.bottom > box.bottom + 0.5).length;
+        total = lineTops(w.firstElementChild!).length;
+      }
+      return { shown, cut, total, pieces: document.querySelectorAll('.pv-pages .ppg-cut').length };
+    });
+    ok(got.pieces >= 3 && got.total > 60, 'pieces and lines: ' + JSON.stringify(got));
+    eq([got.shown, got.cut], [got.total, 0], 'every line shown once, no line cut');
+  }],
+
+  ['a long report made with LibreOffice has its page count within 2 % of LibreOffice\'s own (107 pages)', async (p) => {
+    const bytes = await readFile(path.join(__dirname, 'fixtures/print/laporan-100.docx'));
+    await p.evaluate(async (b64) => { await window.__pr.openDocFile('laporan-100.docx', Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))); }, bytes.toString('base64'));
+    const n = await preview(p);
+    ok(Math.abs(n - 107) <= 107 * 0.02, 'pages: ' + n);
   }],
 
   ['the margin boxes store millimetres and a preset fills the boxes', async (p) => {

@@ -13,9 +13,15 @@ export interface PBlock {
   parts?: { t: number; b: number }[];
   /** Total height of the header rows repeated at the top of every piece but the first. */
   head?: number;
+  /** The line boxes of a paragraph, asked for only when it does not fit where it falls: it then
+   *  breaks between lines, keeping two lines at either end of a break where it can. */
+  lines?: () => { t: number; b: number }[];
 }
 
-/** What a page holds: a whole block, or parts `from`..`to` (exclusive) of a split one. */
+/** Lines kept together at the foot and at the head of a broken paragraph (orphans and widows). */
+export const KEEP_LINES = 2;
+
+/** What a page holds: a whole block, or parts (rows, items or lines) `from`..`to` (exclusive) of a split one. */
 export interface Placed { i: number; from?: number; to?: number }
 
 /** The pages, each a list of placements; always at least one page. */
@@ -33,6 +39,29 @@ export function paginate(blocks: readonly PBlock[], contentH: number): Placed[][
     t0 = t - reserve;
     return true;
   };
+  // A paragraph broken between lines; a line's extent reaches down to the next line's top.
+  const flow = (blk: PBlock, i: number, L: { t: number; b: number }[]) => {
+    const n = L.length;
+    if (n < 2) { place(blk.t, blk.b); P.push({ i }); return; }
+    for (let from = 0; from < n;) {
+      const top = from === 0 ? blk.t : L[from].t;
+      if (!P.length) t0 = top;
+      // The lines that fit below what the page holds; the last one's bottom margin may run past the foot.
+      let k = from;
+      while (k < n && L[k].b - t0 <= contentH) k++;
+      if (k === n) { P.push(from === 0 ? { i } : { i, from, to: n }); return; }
+      let cut = Math.min(k, n - KEEP_LINES);
+      if (cut - from < Math.min(KEEP_LINES, n - from - 1) || cut <= from) {
+        // Too few lines for this page: the paragraph goes on (or moves whole) to the next one, unless
+        // the page is empty, where it takes what fits (always one line at least).
+        if (P.length) { close(); continue; }
+        cut = Math.max(from + 1, k);
+      }
+      P.push({ i, from, to: cut });
+      close();
+      from = cut;
+    }
+  };
   blocks.forEach((blk, i) => {
     if (blk.pb) { close(); return; }
     const parts = blk.parts;
@@ -47,6 +76,7 @@ export function paginate(blocks: readonly PBlock[], contentH: number): Placed[][
       });
       return;
     }
+    if (blk.lines && (P.length ? blk.b - t0 : blk.b - blk.t) > contentH) { flow(blk, i, blk.lines()); return; }
     place(blk.t, blk.b);
     P.push({ i });
   });

@@ -34,7 +34,38 @@ function headerRows(table: HTMLTableElement): HTMLTableRowElement[] {
   return first && first.cells.length && Array.from(first.cells).every((c) => c.tagName === 'TH') ? [first] : [];
 }
 
-interface Measured { node: Node; blk: PBlock; rows?: HTMLTableRowElement[]; head?: HTMLTableRowElement[]; items?: Element[] }
+/** A paragraph's geometry for breaking it: line extents, its border box and margins (px from the host's top). */
+interface Cut { L: { t: number; b: number }[]; t: number; b: number; mt: number; mb: number }
+
+interface Measured { node: Node; blk: PBlock; rows?: HTMLTableRowElement[]; head?: HTMLTableRowElement[]; items?: Element[]; cut?: Cut }
+
+/** Blocks of running text, which break between their lines. */
+const FLOWS = new Set(['P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'PRE', 'BLOCKQUOTE']);
+
+/** The line boxes of a block of text: the boxes of its text and pictures grouped by line, each line
+ *  reaching halfway through the gap to the next, the first from the block's top, the last to its bottom. */
+function lineCut(el: HTMLElement, top: number): Cut {
+  const range = document.createRange();
+  const boxes: DOMRect[] = [];
+  // Text and pictures only: a block inside (a quotation's paragraphs) would span all its lines.
+  const walk = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  for (let t = walk.nextNode(); t; t = walk.nextNode()) { range.selectNodeContents(t); boxes.push(...Array.from(range.getClientRects())); }
+  for (const img of Array.from(el.querySelectorAll('img'))) boxes.push(img.getBoundingClientRect());
+  const rects = boxes.filter((r) => r.height > 0).sort((a, b) => a.top - b.top);
+  const lines: { t: number; b: number }[] = [];
+  for (const r of rects) {
+    const last = lines[lines.length - 1];
+    // A box whose middle lies within the line so far is on that line (mixed sizes, raised text).
+    if (last && (r.top + r.bottom) / 2 <= last.b) { last.t = Math.min(last.t, r.top); last.b = Math.max(last.b, r.bottom); }
+    else lines.push({ t: r.top, b: r.bottom });
+  }
+  const box = el.getBoundingClientRect(), cs = getComputedStyle(el);
+  const edges = [box.top];
+  for (let j = 1; j < lines.length; j++) edges.push(Math.max(edges[j - 1], (lines[j - 1].b + lines[j].t) / 2));
+  edges.push(Math.max(edges[edges.length - 1], box.bottom));
+  const L = lines.map((_, j) => ({ t: edges[j] - top, b: edges[j + 1] - top }));
+  return { L, t: box.top - top, b: box.bottom - top, mt: parseFloat(cs.marginTop) || 0, mb: parseFloat(cs.marginBottom) || 0 };
+}
 
 /** Extents of the top-level blocks of `host`, in px from its top. */
 function measure(host: HTMLElement): Measured[] {
@@ -57,7 +88,8 @@ function measure(host: HTMLElement): Measured[] {
     const el = node as HTMLElement;
     if (el.classList.contains('pb')) { out.push({ node, blk: { t: 0, b: 0, pb: true } }); continue; }
     const m: Measured = { node, blk: ext(el) };
-    if (el.tagName === 'TABLE') {
+    if (FLOWS.has(el.tagName)) m.blk.lines = () => (m.cut ??= lineCut(el, top)).L;
+    else if (el.tagName === 'TABLE') {
       const table = el as HTMLTableElement;
       const head = headerRows(table);
       const rows = Array.from(table.rows).filter((r) => !head.includes(r));
@@ -79,6 +111,16 @@ function measure(host: HTMLElement): Measured[] {
 function copyOf(m: Measured, p: Placed): Node {
   if (p.from === undefined || p.to === undefined) return m.node.cloneNode(true);
   const el = m.node as HTMLElement;
+  if (m.cut) {
+    // The whole paragraph, shifted up to the piece's first line and clipped below its last, so the
+    // lines break exactly as measured.
+    const { L, t, b, mt, mb } = m.cut;
+    const y0 = p.from === 0 ? t : L[p.from].t, y1 = p.to === L.length ? b : L[p.to - 1].b;
+    const copy = el.cloneNode(true) as HTMLElement;
+    copy.style.marginTop = `${t - y0}px`;
+    copy.style.marginBottom = '0';
+    return h('div', { class: 'ppg-cut', style: `height:${y1 - y0}px;margin:${p.from === 0 ? mt : 0}px 0 ${p.to === L.length ? mb : 0}px` }, copy);
+  }
   if (m.rows) {
     const table = el as HTMLTableElement;
     const piece = table.cloneNode(false) as HTMLTableElement;

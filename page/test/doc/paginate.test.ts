@@ -56,6 +56,24 @@ describe('document pages from measured blocks', () => {
   });
 });
 
+// A paragraph at `top` of `n` lines of `lh` px with an 8 px bottom margin.
+function para(top: number, n: number, lh = 10): PBlock {
+  const L = Array.from({ length: n }, (_, k) => ({ t: top + k * lh, b: top + (k + 1) * lh }));
+  return { t: top, b: top + n * lh + 8, lines: () => L };
+}
+
+describe('paragraphs broken between lines', () => {
+  it.each<[string, PBlock[], (number | string)[][]]>([
+    ['the lines that fit stay, the rest opens the next page', [...stack([60]), para(68, 10)], [[0, '1:0-3'], ['1:3-10']]],
+    ['one line at the foot is too few: the paragraph moves whole', [...stack([75]), para(83, 10)], [[0], [1]]],
+    ['one line at the head is too few: a line goes along', [...stack([50]), para(58, 5)], [[0, '1:0-3'], ['1:3-5']]],
+    ['three lines cannot keep two at each end: moved whole', [...stack([70]), para(78, 3)], [[0], [1]]],
+    ['a paragraph longer than a page runs over several', [para(0, 25)], [['0:0-10'], ['0:10-20'], ['0:20-25']]],
+    ['a one-line paragraph moves whole', [...stack([85]), para(93, 1)], [[0], [1]]],
+    ['a paragraph that fits is placed whole, its lines never asked for', [...stack([20]), { ...para(28, 3), lines: () => { throw new Error('asked'); } }], [[0, 1]]],
+  ])('%s', (_, blocks, want) => expect(shape(paginate(blocks, 100))).toEqual(want));
+});
+
 describe('page number forms', () => {
   it.each([['n', '3'], ['h', 'Halaman 3'], ['hn', 'Halaman 3 dari 7']] as const)('%s → %j', (f, text) => expect(pageNumber(f, 3, 7)).toBe(text));
 });

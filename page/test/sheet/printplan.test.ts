@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest';
-import { planSheet, type TableSize } from '../../src/sheet/printplan';
+import { planSheet, rowGroups, roomOf, type TableSize } from '../../src/sheet/printplan';
 
 /** A table of `cols` columns of `cw` px and `rows` rows of `rh` px. */
 function table(cols: number, cw: number, rows: number, rh: number): TableSize {
@@ -30,5 +30,24 @@ describe('cutting a sheet into pages', () => {
 
   it('half a pixel of rounding still fits', () => {
     expect(planSheet(table(3, 100, 1, 20), 299.6, 100, '', 0).cols).toEqual([[0, 3]]);
+  });
+
+  // Rows are measured a slice at a time so the first page shows early; the cut must not depend on the slices.
+  it.each([[1], [7], [40], [1000]])('rows measured %i at a time cut exactly like the whole table', (slice) => {
+    const hs = Array.from({ length: 300 }, (_, i) => [18, 20, 45, 20, 160, 20, 20][i % 7] + (i % 11 === 0 ? 600 : 0));
+    const rowTop: number[] = [], rowBot: number[] = [];
+    hs.reduce((y, hgt) => { rowTop.push(y); rowBot.push(y + hgt); return y + hgt; }, 0);
+    const t: TableSize = { colEdges: [0, 100], rowTop, rowBot, width: 100, height: rowBot[rowBot.length - 1] };
+    const whole = planSheet(t, 500, 700, '', 2);
+    const got: [number, number][] = [];
+    let next = whole.rep;
+    for (let n = Math.min(slice, hs.length); ; n = Math.min(n + slice, hs.length)) {
+      const cut = rowGroups(rowTop, rowBot, next, n, 1, roomOf(700, whole.hH, 1), n === hs.length);
+      got.push(...cut.rows);
+      next = cut.next;
+      if (n === hs.length) break;
+    }
+    expect(got).toEqual(whole.rows);
+    expect(next).toBe(hs.length);
   });
 });

@@ -5,7 +5,7 @@ import { S, type App } from '../state';
 import { persistSoon } from '../persist';
 import { h, userText } from '../ui/dom';
 import { trTree } from '../i18n';
-import { PRINTERS, isPaginator, type Paginator } from './registry';
+import { PRINTERS, isPaginator, pageSlices, type Paginator } from './registry';
 import { boxCM, boxMM, mmPx, presetOf, type PvConf } from './conf';
 import { printOut } from './print';
 import { toast } from '../ui/toast';
@@ -74,18 +74,27 @@ function redrawSoon(): void {
 
 async function redraw(pv: Preview): Promise<void> {
   const gen = ++pv.gen;
-  let built: Awaited<ReturnType<typeof buildPages>>;
-  try { built = await buildPages(pv.app); } catch (e) { console.error(e); return; }
-  if (!built || gen !== pv.gen || PV !== pv) return;
-  const { pages, conf } = built;
+  const conf = pv.p.conf();
   const wPx = mmPx(conf.W), hPx = mmPx(conf.H);
   const z = Math.min(1, (pv.area.clientWidth - 48) / wPx);
-  const boxes = pages.map((pg) => {
+  const box = (pg: HTMLElement) => {
     pg.style.transform = z < 1 ? `scale(${z})` : '';
     return h('div', { class: 'pv-box', style: `width:${wPx * z}px;height:${hPx * z}px` }, pg);
-  });
-  pv.list.replaceChildren(...boxes);
-  pv.count.replaceChildren(h('span', { class: 'notr' }, String(pages.length)), ' ', 'halaman');
+  };
+  // Pages arrive a few at a time: the first ones replace the old pages, the rest are appended. Leaving
+  // the loop when a newer redraw or a close overtook this one stops the paginator.
+  let n = 0;
+  try {
+    for await (const pages of pageSlices(pv.p, conf)) {
+      if (gen !== pv.gen || PV !== pv) return;
+      if (n) pv.list.append(...pages.map(box));
+      else pv.list.replaceChildren(...pages.map(box));
+      n += pages.length;
+    }
+  } catch (e) { console.error(e); return; }
+  if (gen !== pv.gen || PV !== pv) return;
+  if (!n) pv.list.replaceChildren();
+  pv.count.replaceChildren(h('span', { class: 'notr' }, String(n)), ' ', 'halaman');
   trTree(pv.count);
 }
 

@@ -16,6 +16,8 @@ export interface Paginator {
   store(c: PvConf): void;
   /** The page elements of the item in front. */
   pages(c: PvConf): Promise<HTMLElement[]>;
+  /** The same pages in order, a few at a time, for a long item: the preview shows the first early. */
+  slices?(c: PvConf): AsyncIterable<HTMLElement[]>;
   /** Extra buttons of the side panel (the document's header and footer dialog); `changed` redraws. */
   extra?(changed: () => void): HTMLElement[];
 }
@@ -36,3 +38,9 @@ export function registerPrinter(app: App, p: Paginator | DirectPrint): void {
 }
 
 export const isPaginator = (p: Paginator | DirectPrint | undefined): p is Paginator => !!p && 'conf' in p;
+
+/** A paginator's pages as slices: one slice of all pages when it has no slices of its own. */
+export async function* pageSlices(p: Paginator, c: PvConf): AsyncGenerator<HTMLElement[]> {
+  if (p.slices) yield* p.slices(c);
+  else yield await p.pages(c);
+}

@@ -5,7 +5,7 @@ import { kid, kids, wa, ra, val, num, isOn, NS, type Rel } from './xml';
 import { StyleTable, runFmt, type NumDef, type StyleDef } from './docx-styles';
 import { fmtKey, isBlack, wrapRun, PB, PICTURE_BUDGET, type RunFmt } from './runs';
 import { ListStack, listKind } from './lists';
-import { escHTML, textHTML, twipPt, lineHeight, hexColor, emuPx } from './units';
+import { escHTML, textHTML, twipPt, spacingCSS, onlySpacing, hexColor, emuPx } from './units';
 
 /** Deepest nesting of tables in cells, and of inline containers, walked as structure. */
 const MAX_NEST = 16;
@@ -38,10 +38,13 @@ class Runs {
   private fmt: RunFmt | null = null;
   private buf: string[] = [];
   pageBreak = false;
+  /** The font of the first text, which sets the paragraph's lines. */
+  font: string | undefined;
 
   constructor(readonly base: RunFmt) {}
 
   text(f: RunFmt, html: string): void {
+    if (this.font === undefined) this.font = f.font;
     const k = fmtKey(f);
     if (this.fmt && k !== this.key) this.flush();
     if (!this.fmt) { this.fmt = f; this.key = k; }
@@ -119,15 +122,16 @@ export class BodyReader {
     // A level that shows no number (outline numbering of headings) does not make a list.
     if (def?.levels.get(ilvl)?.fmt === 'none') def = undefined;
 
+    const runs = new Runs(base);
+    this.inline(p, runs, base, 0);
+    let content = runs.html();
+
     const css: string[] = [];
     const jc = ALIGN[wa(S.pProp(pPr, chain, 'jc'), 'val') ?? ''];
     if (jc) css.push('text-align:' + jc);
-    const sp = (a: string): string | null => S.pAttr(pPr, chain, 'spacing', a);
-    const after = Number(sp('after') ?? NaN), before = Number(sp('before') ?? NaN), line = Number(sp('line') ?? NaN);
-    if (after >= 0) css.push(`margin-bottom:${twipPt(after)}pt`);
-    if (before > 0) css.push(`margin-top:${twipPt(before)}pt`);
-    const rule = sp('lineRule');
-    if (!rule || rule === 'auto') { const lh = lineHeight(line); if (lh !== null) css.push('line-height:' + lh); }
+    const sp = (a: string): number | null => { const v = S.pAttr(pPr, chain, 'spacing', a); return v === null ? null : Number(v); };
+    const rule = S.pAttr(pPr, chain, 'spacing', 'lineRule');
+    const look = spacingCSS(tag, { before: sp('before'), after: sp('after'), line: sp('line'), exact: !!rule && rule !== 'auto', sz: base.sz, font: runs.font ?? base.font });
     if (!def) {
       const ind = kid(pPr, 'ind');
       if (ind) {
@@ -137,13 +141,10 @@ export class BodyReader {
         else if (hang > 0) css.push(`text-indent:-${twipPt(hang)}pt`);
       }
     }
-    if (tag === 'p' && base.sz && base.sz !== 12) css.push(`font-size:${base.sz}pt`);
+    css.push(...look);
     if (base.font && !/^(calibri|carlito)$/i.test(base.font)) css.push('font-family:' + fontCSS(base.font));
     if (!isBlack(base.color)) css.push('color:' + base.color);
 
-    const runs = new Runs(base);
-    this.inline(p, runs, base, 0);
-    let content = runs.html();
     if (tag === 'p' && base.b && content) content = '<b>' + content + '</b>';
 
     if (isOn(S.pProp(pPr, chain, 'pageBreakBefore'))) { o.lists.closeAll(); o.html.push(PB); o.blocks += 2; }
@@ -164,7 +165,7 @@ export class BodyReader {
     if (tag === 'blockquote' && style) o.html.push(`<blockquote><p${style}>${body}</p></blockquote>`);
     else o.html.push(`<${tag}${style}>${body}</${tag}>`);
     o.blocks++;
-    o.plain = tag === 'p' && !style && !runs.pageBreak ? body : null;
+    o.plain = tag === 'p' && onlySpacing(css) && !runs.pageBreak ? body : null;
     if (runs.pageBreak) { o.html.push(PB); o.blocks++; }
   }
 

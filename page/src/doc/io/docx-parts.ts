@@ -1,7 +1,7 @@
 // The fixed parts of a written DOCX and the pure rules behind them: XML escaping, units, colours, the
 // numbering definitions, styles, header and footer parts with page-number fields, and the section.
 import { paperMM, type PageSetup, type Deco } from '../paper';
-import { mmTwip } from './units';
+import { mmTwip, LINE_UNIT } from './units';
 
 export const XML_DECL = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>';
 export const DOCX_MIME = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
@@ -89,16 +89,17 @@ export function numberingXML(lists: readonly ListDef[]): string {
 
 // ---- styles ---------------------------------------------------------------------------------------
 
-const heading = (n: number, outline: number, size: number): string =>
+// A heading's line spacing is the editor's look of it (the document default is the editor's 1.5).
+const heading = (n: number, outline: number, size: number, line = ''): string =>
   `<w:style w:type="paragraph" w:styleId="Heading${n}"><w:name w:val="heading ${n}"/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:qFormat/>`
-  + `<w:pPr><w:keepNext/><w:spacing w:before="240" w:after="80"/><w:outlineLvl w:val="${outline}"/></w:pPr><w:rPr><w:b/><w:sz w:val="${size}"/></w:rPr></w:style>`;
+  + `<w:pPr><w:keepNext/><w:spacing w:before="240" w:after="80"${line}/><w:outlineLvl w:val="${outline}"/></w:pPr><w:rPr><w:b/><w:sz w:val="${size}"/></w:rPr></w:style>`;
 
 export function stylesXML(): string {
   return XML_DECL + `<w:styles ${NS_MAIN}>`
     + '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri" w:hAnsi="Calibri" w:eastAsia="Calibri" w:cs="Calibri"/><w:sz w:val="24"/><w:szCs w:val="24"/><w:lang w:val="id-ID"/></w:rPr></w:rPrDefault>'
     + '<w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="300" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>'
     + '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:qFormat/></w:style>'
-    + heading(1, 0, 44) + heading(2, 1, 32) + heading(3, 2, 26)
+    + heading(1, 0, 44, ` w:line="${Math.round(1.15 * LINE_UNIT)}" w:lineRule="auto"`) + heading(2, 1, 32) + heading(3, 2, 26)
     + '<w:style w:type="paragraph" w:styleId="Quote"><w:name w:val="Quote"/><w:basedOn w:val="Normal"/><w:qFormat/>'
     + '<w:pPr><w:pBdr><w:left w:val="single" w:sz="18" w:space="8" w:color="C9C9C9"/></w:pBdr><w:ind w:left="500"/></w:pPr><w:rPr><w:i/><w:color w:val="555555"/></w:rPr></w:style>'
     + '<w:style w:type="paragraph" w:styleId="Code"><w:name w:val="Code"/><w:basedOn w:val="Normal"/>'

@@ -8,7 +8,7 @@ import { pageSetup, hfRefs, type HFPart } from './docx-page';
 import { findDeco, roundDeco, MAX_DECO } from './docx-deco';
 import { renderWatermark } from './watermark';
 import { dataURL, PICTURE_MIME, sniffPicture } from '../../core/io/bytes';
-import { slicer } from './yield';
+import { slicer } from '../../core/yield';
 
 /** What every document reader gives: the HTML (never empty) and a complete page setup. */
 export interface ReadResult { html: string; ps: PageSetup }

@@ -26,6 +26,8 @@ export class StyleTable {
   defSize = 11;
   defFont = '';
   defaultPara = 'Normal';
+  /** The document's default paragraph properties, under every style. */
+  defPPr: Element | null = null;
   private chains = new Map<string, StyleDef[]>();
 
   constructor(doc: Document | null) {
@@ -37,6 +39,7 @@ export class StyleTable {
       if (sz > 0) this.defSize = sz / 2;
       this.defFont = wa(desc(rDef, 'rFonts')[0], 'ascii') || '';
     }
+    this.defPPr = kid(desc(root, 'pPrDefault')[0] ?? null, 'pPr');
     for (const s of kids(root, 'style')) {
       const id = wa(s, 'styleId');
       if (!id) continue;
@@ -67,7 +70,8 @@ export class StyleTable {
     return out;
   }
 
-  /** A paragraph property: the paragraph's own, else the nearest in the chain (the style itself first). */
+  /** A paragraph property: the paragraph's own, else the nearest in the chain (the style itself first),
+   *  else the document default. */
   pProp(own: Element | null, chain: StyleDef[], local: string): Element | null {
     const e = kid(own, local);
     if (e) return e;
@@ -75,7 +79,7 @@ export class StyleTable {
       const c = kid(chain[i].pPr, local);
       if (c) return c;
     }
-    return null;
+    return kid(this.defPPr, local);
   }
 
   /** An attribute of a paragraph property, taken where it is set: the paragraph's own element, else the
@@ -87,7 +91,7 @@ export class StyleTable {
       const c = wa(kid(chain[i].pPr, local), attr);
       if (c !== null) return c;
     }
-    return null;
+    return wa(kid(this.defPPr, local), attr);
   }
 
   /** The run properties of a chain, root first. */

@@ -8,7 +8,7 @@ import {
   xmlEsc, rgbHex, lengthTwips, halfPoints, olFormat, numberingXML, stylesXML, relsXML, ROOT_RELS, contentTypesXML, coreXML,
   hfParts, sectPrXML, decoDrawing, inlinePicture, XML_DECL, NS_MAIN, type ListDef, type RelDef,
 } from './docx-parts';
-import { LINE_UNIT } from './units';
+import { LINE_UNIT, lineUnit } from './units';
 
 const BLOCK = new Set(['P', 'DIV', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'BLOCKQUOTE', 'PRE', 'UL', 'OL', 'LI', 'TABLE', 'HR', 'SECTION', 'ARTICLE', 'HEADER', 'FOOTER', 'FIGURE', 'ADDRESS']);
 const PAGE_INK = '1D1D1F';
@@ -124,8 +124,12 @@ class Writer {
       if (t !== null && t > 0) sp.push(`w:before="${t}"`);
       if (b !== null && b >= 0) sp.push(`w:after="${b}"`);
     }
-    const lh = this.lineFactor(el);
-    if (lh) sp.push(`w:line="${Math.round(lh * LINE_UNIT)}"`, 'w:lineRule="auto"');
+    // Automatic spacing counts in single lines of the paragraph's font; in a font whose single line is
+    // not the calibration's, even the editor's default spacing is written so it reads back the same.
+    const font = (getComputedStyle(el).fontFamily.split(',')[0] ?? '').replace(/["']/g, '').trim();
+    const unit = lineUnit(font);
+    const lh = this.lineFactor(el) ?? (unit !== LINE_UNIT ? computedLineFactor(el) : null);
+    if (lh) sp.push(`w:line="${Math.round(lh * unit)}"`, 'w:lineRule="auto"');
     if (sp.length) xml += `<w:spacing ${sp.join(' ')}/>`;
     const ti = el.style?.textIndent ? lengthTwips(el.style.textIndent) : null;
     if (ti !== null && ti !== 0) xml += ti > 0 ? `<w:ind w:firstLine="${ti}"/>` : `<w:ind w:hanging="${-ti}"/>`;
@@ -390,4 +394,11 @@ const BR = '<w:r><w:br/></w:r>';
 /** Builds the DOCX of the live document page with its page setup and title. */
 export function buildDocx(page: HTMLElement, ps: PageSetup, title: string): Promise<Uint8Array> {
   return new Writer(page, ps).package(title);
+}
+
+/** The line-height of a block as a factor of its font size, from its computed style (null for "normal"). */
+function computedLineFactor(el: HTMLElement): number | null {
+  const cs = getComputedStyle(el);
+  const lh = parseFloat(cs.lineHeight), fs = parseFloat(cs.fontSize);
+  return cs.lineHeight.endsWith('px') && lh > 0 && fs > 0 ? Math.round((lh / fs) * 100) / 100 : null;
 }

@@ -85,10 +85,11 @@ describe('the same file as DOC and as DOCX', () => {
 
   it('turns line spacing into the same factor', () => {
     const p = (line: number | null): Para => ({ pap: { ...PAP0, line }, sti: 0, base: { ...CHP0, sz: 12 }, html: 'x', text: 'x', cell: false, pb: false });
-    expect(paraStyle(p(240), false).css).toBe('line-height:1.2');
-    expect(paraStyle(p(300), false).css).toBe('');
-    expect(paraStyle(p(276), false).css).toBe('line-height:1.38');
-    expect([240, 276, 300, 360].map(lineHeight)).toEqual([1.2, 1.38, null, 1.8]);
+    // No space after set is Word's none, unlike the editor's 8 pt below a paragraph.
+    expect(paraStyle(p(240), false).css).toBe('margin-bottom:0pt;line-height:1.2');
+    expect(paraStyle(p(300), false).css).toBe('margin-bottom:0pt');
+    expect(paraStyle(p(276), false).css).toBe('margin-bottom:0pt;line-height:1.38');
+    expect([240, 276, 300, 360].map((l) => lineHeight(l))).toEqual([1.2, 1.38, null, 1.8]);
   });
 });
 

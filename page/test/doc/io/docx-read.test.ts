@@ -39,7 +39,8 @@ describe('DOCX fixtures made with LibreOffice', () => {
       const ps = Array.from(d.querySelectorAll('p')) as HTMLElement[];
       expect(ps.find((e) => e.textContent === 'Paragraf rata tengah.')!.style.textAlign).toBe('center');
       expect(ps.find((e) => e.textContent!.includes('inden'))!.style.textIndent).toBe('1.27cm');
-      expect(ps.find((e) => e.textContent!.includes('1,15'))!.style.lineHeight).toBe('1.38');
+      // 115 % of a single line of its font (Liberation Serif, 1.149 of the size), as LibreOffice spaces it.
+      expect(ps.find((e) => e.textContent!.includes('1,15'))!.style.lineHeight).toBe('1.32');
       expect(d.querySelector('h1')!.closest('ol,ul')).toBeNull();
     }],
     ['tabel.docx', [['td[colspan="2"]', ['Nama siswa']], ['td[rowspan="2"]', ['Kelas 5']], [':scope > table:first-of-type > tbody > tr', ['Nama siswaNilai', 'Kelas 5Ani90', 'Budi85']], ['td table td', ['Dalam']]],
@@ -79,10 +80,11 @@ describe('DOCX fixtures made with LibreOffice', () => {
 describe('DOCX paragraphs and runs', () => {
   const NORMAL11 = pstyle('Normal', 'Normal', '<w:rPr><w:sz w:val="22"/></w:rPr>') + pstyle('Heading1', 'heading 1', '<w:rPr><w:b/><w:sz w:val="32"/></w:rPr>', 'Normal');
 
-  it('writes the base size of an 11-pt Normal on plain paragraphs, not on headings', async () => {
+  it('writes the base size of an 11-pt Normal on plain paragraphs and a heading size unlike the editor\'s', async () => {
     const { d } = await open(p(r('Judul'), '<w:pStyle w:val="Heading1"/>') + p(r('Isi')), { styles: '<w:docDefaults/>' + NORMAL11 });
     expect((d.querySelector('p') as HTMLElement).style.fontSize).toBe('11pt');
-    expect((d.querySelector('h1') as HTMLElement).style.fontSize).toBe('');
+    // The file's 16-pt heading keeps its size: the editor's 22 pt would lengthen the document.
+    expect((d.querySelector('h1') as HTMLElement).style.fontSize).toBe('16pt');
     expect(d.querySelector('h1 b')).toBeNull();
   });
 
@@ -101,6 +103,26 @@ describe('DOCX paragraphs and runs', () => {
   ])('%s → %s %s', async (pPr, prop, want) => {
     const { d } = await open(p(r('x'), pPr));
     expect((d.querySelector('p') as HTMLElement).style.getPropertyValue(prop)).toBe(want);
+  });
+
+  // Spacing comes from the paragraph, its styles, then the document defaults; set nowhere it is Word's
+  // (none around, single lines), written where it differs from the editor's look of the tag.
+  it.each<[string, string, string, Record<string, string>]>([
+    ['nothing set anywhere', '', p(r('x')), { 'margin-bottom': '0pt', 'margin-top': '', 'line-height': '1.2' }],
+    ['the document defaults', '<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="276" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>',
+      p(r('x')), { 'margin-bottom': '', 'line-height': '1.38' }],
+    ['a style over the defaults, the paragraph over both',
+      '<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="0" w:line="360" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>'
+      + pstyle('Body', 'Body Text', '<w:pPr><w:spacing w:after="240"/></w:pPr>'),
+      p(r('x'), '<w:pStyle w:val="Body"/><w:spacing w:line="240" w:lineRule="auto"/>'), { 'margin-bottom': '12pt', 'line-height': '1.2' }],
+    ['115 % in a font whose single line is 1.164 of its size', pstyle('Normal', 'Normal', '<w:rPr><w:rFonts w:ascii="DejaVu Sans"/></w:rPr>'),
+      p(r('x'), '<w:spacing w:line="276" w:lineRule="auto"/>'), { 'line-height': '1.34' }],
+    ['a heading without space above loses the editor\'s', pstyle('Heading2', 'heading 2', '<w:pPr><w:spacing w:after="120"/></w:pPr><w:rPr><w:sz w:val="32"/></w:rPr>'),
+      p(r('x'), '<w:pStyle w:val="Heading2"/>'), { 'margin-top': '0pt', 'margin-bottom': '', 'font-size': '' }],
+  ])('spacing: %s', async (_, styles, body, want) => {
+    const { d } = await open(body, { styles });
+    const el = d.querySelector('p,h2') as HTMLElement;
+    for (const [prop, v] of Object.entries(want)) expect(el.style.getPropertyValue(prop), prop).toBe(v);
   });
 
   it('turns run properties into markup and keeps text forms', async () => {

@@ -1,7 +1,7 @@
 // Paragraphs of the main story into the document's HTML: lists through the shared list stack, tables from
 // the in-table paragraphs and their row definitions, page breaks before and after paragraphs.
 import { u8, u16, i16, u32 } from '../../../core/io/bytes';
-import { escHTML } from '../units';
+import { escHTML, onlySpacing } from '../units';
 import { ListStack, listKind } from '../lists';
 import { PB } from '../runs';
 import { colorRef } from './props';
@@ -69,7 +69,7 @@ export class BodyWriter {
     const style = css ? ` style="${escHTML(css)}"` : '';
     o.html.push(`<${tag}${style}>${body}</${tag}>`);
     o.blocks++;
-    o.plain = tag === 'p' && !style && !p.pb ? body : null;
+    o.plain = tag === 'p' && onlySpacing(css ? css.split(';') : []) && !p.pb ? body : null;
     if (p.pb) { o.html.push(PB); o.blocks++; }
   }
 

@@ -14,7 +14,7 @@ export const CHP0: Readonly<Chp> = Object.freeze({
   spec: false, data: false, ole2: false, picLoc: -1, sym: -1,
 });
 
-/** Paragraph properties. Lengths in twips. */
+/** Paragraph properties. Lengths in twips; `line` is automatic spacing, -1 for an exact or least height. */
 export interface Pap {
   jc: number; left: number; first: number; before: number; after: number | null; line: number | null;
   inTable: boolean; ttp: boolean; itap: number; innerTtp: boolean; innerCell: boolean;
@@ -75,7 +75,7 @@ export function applyPap(pap: Pap, b: Uint8Array, start: number, end: number): v
       case 0x8411: case 0x8460: pap.first = i16(b, at); break;
       case 0xa413: pap.before = u16(b, at); break;
       case 0xa414: pap.after = u16(b, at); break;
-      case 0x6412: pap.line = u16(b, at + 2) ? i16(b, at) : null; break;
+      case 0x6412: pap.line = u16(b, at + 2) ? i16(b, at) : -1; break;
       case 0x2416: pap.inTable = u8(b, at) !== 0; break;
       case 0x2417: pap.ttp = u8(b, at) !== 0; break;
       case 0x6649: pap.itap = Math.max(0, i32(b, at)); break;

@@ -2,7 +2,7 @@
 // and whether it ended a table cell. Field instructions are dropped, field results kept.
 import { fontCSS } from '../../../core/edit';
 import { u8, u16, i16, u32, dataURL } from '../../../core/io/bytes';
-import { textHTML, twipPt, lineHeight } from '../units';
+import { textHTML, twipPt, spacingCSS } from '../units';
 import { fmtKey, isBlack, wrapRun, type RunFmt } from '../runs';
 import { numberMark, PAGE_FIELD } from '../hf';
 import { applyChp, applyPap, type Chp, type Pap } from './props';
@@ -205,15 +205,12 @@ export function paraStyle(p: Para, inList: boolean): { tag: string; css: string;
   const css: string[] = [];
   const al = ALIGN[pap.jc] ?? '';
   if (al) css.push('text-align:' + al);
-  if (pap.after !== null) css.push(`margin-bottom:${twipPt(pap.after)}pt`);
-  if (pap.before > 0) css.push(`margin-top:${twipPt(pap.before)}pt`);
-  if (pap.line !== null) { const lh = lineHeight(pap.line); if (lh !== null) css.push('line-height:' + lh); }
   if (!inList) {
     if (pap.left > 0) css.push(`margin-left:${twipPt(pap.left)}pt`);
     if (pap.first > 0) css.push(`text-indent:${(pap.first / 567).toFixed(2)}cm`);
     else if (pap.first < 0 && pap.left > 0) css.push(`text-indent:-${twipPt(-pap.first)}pt`);
   }
-  if (tag === 'p' && base.sz && base.sz !== 12) css.push(`font-size:${base.sz}pt`);
+  css.push(...spacingCSS(tag, { before: pap.before, after: pap.after, line: pap.line, exact: pap.line === -1, sz: base.sz, font: base.font }));
   if (base.font && !/^(calibri|carlito)$/i.test(base.font)) css.push('font-family:' + fontCSS(base.font));
   if (!isBlack(base.color)) css.push('color:' + base.color);
   return { tag, css: css.join(';'), bold: tag === 'p' && base.b };

@@ -1,5 +1,5 @@
-// Time slicing for long reads on the page's thread: `tick` gives the window a turn when the current slice
-// has run for a while, so opening a big file never freezes typing elsewhere for long.
+// Time slicing for long work on the page's thread (reading a big file, laying out a long printout): the
+// window gets a turn between slices, so typing elsewhere never freezes for long.
 
 const now = (): number => (typeof performance !== 'undefined' ? performance.now() : Date.now());
 
