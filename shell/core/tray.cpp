@@ -1,5 +1,7 @@
 #include "core/tray.hpp"
 
+#include <chrono>
+
 #include "core/command.hpp"
 #include "core/lifecycle.hpp"
 #include "core/notes_store.hpp"
@@ -42,6 +44,19 @@ std::vector<TrayItem> tray_menu(const std::string& lang) {
 
 void start_tray(ShellContext& ctx) {
   (void)ctx.platform.create_tray(tray_menu(stored_lang(ctx)), [&ctx](const std::string& id) { on_tray_item(ctx, id); });
+}
+
+void start_background(ShellContext& ctx) {
+  constexpr std::chrono::milliseconds kAfterFirstWindow{1000};
+  auto go = [&ctx] {
+    start_tray(ctx);
+    // A quit under way would only have to close them again; they stay open in the store.
+    if (!quitting(ctx)) reopen_stickies(ctx);
+  };
+  bool shown = false;
+  for (const auto& label : editor_windows(ctx.platform)) shown = shown || ctx.platform.is_visible(label);
+  if (shown) ctx.platform.run_after(kAfterFirstWindow, go);
+  else go();
 }
 
 void relabel_tray(ShellContext& ctx) { ctx.platform.set_tray_labels(tray_menu(stored_lang(ctx))); }

@@ -15,6 +15,10 @@ std::vector<TrayItem> tray_menu(const std::string& lang);
 
 // Creates the tray at start (a desktop without one is fine) in the stored language.
 void start_tray(ShellContext& ctx);
+// The tray, then the sticky windows that were open at the last end. With an office window on
+// screen both wait a moment: neither is needed to see it, and both would compete with its page
+// for the main loop while it loads. A hidden start has nothing to wait for.
+void start_background(ShellContext& ctx);
 // The labels follow the notes language (notes_cfg).
 void relabel_tray(ShellContext& ctx);
 

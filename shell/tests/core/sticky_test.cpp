@@ -286,6 +286,36 @@ TEST_F(Sticky, QuitFlushesStickyWindowsAndTheyComeBack) {
   EXPECT_EQ(next.window("sticky-b")->spec.position, (std::pair{900.0, 700.0}));
 }
 
+TEST_F(Sticky, TheTrayAndStickyWindowsComeAfterTheFirstWindow) {
+  start_with({note("a", {{"open", true}})});
+  platform.set_tray(true, true);
+  platform.add_window("main");
+  start_background(ctx);
+  EXPECT_FALSE(platform.tray_items()) << "the window's page loads first";
+  EXPECT_TRUE(platform.created().empty());
+  platform.fire_timers();
+  EXPECT_TRUE(platform.tray_items());
+  EXPECT_EQ(platform.created(), (std::vector<std::string>{"sticky-a"}));
+
+  // A hidden start: the tray is the only way in, at once; a quit under way opens no sticky window.
+  testing::FakePlatform hidden;
+  hidden.set_tray(true, true);
+  ShellContext quiet(hidden, ctx.data_folder);
+  quiet.notes = NotesStore::open(quiet.data_folder, hidden.now_ms());
+  start_background(quiet);
+  EXPECT_TRUE(hidden.tray_items());
+  EXPECT_EQ(hidden.created(), (std::vector<std::string>{"sticky-a"}));
+
+  testing::FakePlatform ending;
+  ShellContext leaving(ending, ctx.data_folder);
+  leaving.notes = NotesStore::open(leaving.data_folder, ending.now_ms());
+  ending.add_window("main");
+  start_background(leaving);
+  leaving.lifecycle.quitting = true;
+  ending.fire_timers();
+  EXPECT_TRUE(ending.created().empty());
+}
+
 TEST_F(Sticky, ACancelledQuitLeavesStickyWindowsAlone) {
   start_with({note("a", {{"open", true}})});
   platform.add_window("main");
