@@ -142,8 +142,34 @@ export async function whenIdle(): Promise<void> {
   while (pending) await pending;
 }
 
-/** Schedules `persist` 700 ms after the last call. */
-export const persistLater = debounce(() => { void persist(); }, PERSIST_DELAY);
+/** The longest a held pointer holds a write back (a release the page never heard of). */
+export const HOLD_MAX = 10_000;
+/** When the pointer went down, while one is held on the page (a drag under way), else 0. */
+let heldSince = 0;
+let waiting = false;
+
+/** A pointer held down is a drag under way: building and writing the state takes the main thread for
+ *  longer than a frame, so a write falling due then waits for the release. */
+function watchPointer(): void {
+  if (typeof window === 'undefined' || typeof window.addEventListener !== 'function') return;
+  const release = () => {
+    heldSince = 0;
+    if (waiting) { waiting = false; persistLater(); }
+  };
+  window.addEventListener('pointerdown', () => { heldSince = Date.now(); }, { capture: true, passive: true });
+  for (const ev of ['pointerup', 'pointercancel', 'blur']) window.addEventListener(ev, release, { capture: true, passive: true });
+}
+
+/** Schedules `persist` 700 ms after the last call, and after the pointer is released. */
+export const persistLater = debounce(() => {
+  if (heldSince && Date.now() - heldSince < HOLD_MAX) {
+    waiting = true;
+    setTimeout(() => { if (waiting) { waiting = false; persistLater(); } }, HOLD_MAX);
+    return;
+  }
+  void persist();
+}, PERSIST_DELAY);
+watchPointer();
 
 let tabsQueued = false;
 /** Redraws the tab strip in the next display frame, from the tool's live content, so a title
@@ -221,6 +247,8 @@ export function hasUnsavedWork(): boolean {
 /** Tests: forget write bookkeeping. */
 export function resetPersist(): void {
   persistLater.cancel();
+  heldSince = 0;
+  waiting = false;
   pending = null;
   again = false;
   failedOnce = false;

@@ -4,7 +4,7 @@ import * as st from '../../src/core/state';
 import { CHANGE, CUR, DIRTY, DROP, INFILE, OPEN, ORIG, S, TOUCH, UNSAVED, VIEW, curIds, resetState, setRecent, type Item } from '../../src/core/state';
 import { setFeatures, setShell } from '../../src/core/inv';
 import { provide } from '../../src/core/hooks';
-import { markSaved, NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, SAVE_FAILED_KEEP, SAVE_FAILED_LOCAL, deltaState, hasUnsavedWork, persist, persistSoon, refreshRecent, resetPersist, stateJSON, syncRecent, whenIdle } from '../../src/core/persist';
+import { HOLD_MAX, PERSIST_DELAY, markSaved, NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, SAVE_FAILED_KEEP, SAVE_FAILED_LOCAL, deltaState, hasUnsavedWork, persist, persistSoon, refreshRecent, resetPersist, stateJSON, syncRecent, whenIdle } from '../../src/core/persist';
 import { KEYHOOKS } from '../../src/core/keys';
 import { blankOf } from '../../src/core/items';
 import { KEY } from '../../src/core/store';
@@ -219,6 +219,29 @@ describe('persistSoon', () => {
     expect(save).not.toHaveBeenCalled();
     vi.advanceTimersByTime(1);
     expect(save).toHaveBeenCalledTimes(1);
+  });
+
+  it('waits while a pointer is held (a drag under way) and writes 700 ms after the release; a lost release holds it back 10 s at most', async () => {
+    vi.useFakeTimers();
+    const save = vi.spyOn(mem, 'setItem');
+    VIEW.home = false; CUR.doc = 'd1'; S.doc = doc('x');
+    window.dispatchEvent(new Event('pointerdown'));
+    persistSoon();
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(save).not.toHaveBeenCalled();
+    window.dispatchEvent(new Event('pointerup'));
+    await vi.advanceTimersByTimeAsync(699);
+    expect(save).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(save).toHaveBeenCalledTimes(1);
+
+    window.dispatchEvent(new Event('pointerdown'));
+    persistSoon();
+    await vi.advanceTimersByTimeAsync(HOLD_MAX + PERSIST_DELAY);
+    expect(save).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(PERSIST_DELAY);
+    expect(save).toHaveBeenCalledTimes(2);
+    window.dispatchEvent(new Event('pointerup'));
   });
 
   it('marks the tool in front changed and unsaved, but not from the home screen', () => {
