@@ -86,6 +86,8 @@ export function deltaState(): { text: string; undo: () => void } {
 
 let pending: Promise<void> | null = null;
 let again = false;
+/** The requested rerun comes from the autosave's timer alone. */
+let againSliced = false;
 let failedOnce = false;
 /** The last write failed: the newest changes are only in this page. */
 let lastFailed = false;
@@ -96,12 +98,46 @@ export function saveFailedText(): string {
   return SHELL ? SAVE_FAILED : SAVE_FAILED_LOCAL;
 }
 
-async function writeOnce(): Promise<void> {
+/** The longest run of list items stringified before the build gives the page a turn. */
+export const SLICE_MS = 8;
+
+/** The full form being built in slices: `wake` ends the current pause, `hurry` makes it finish at once. */
+let building: { hurry: boolean; wake: () => void } | null = null;
+
+/** The full form built item by item, giving the page a turn between slices: a list holding large
+ *  items (decks with their pictures) took the main thread for a whole frame and more. A write asked
+ *  for meanwhile (closing, quitting) makes it finish at once, from the state as it is then. The text
+ *  is the same as `stateJSON`'s. */
+export async function stateJSONSliced(): Promise<string> {
+  syncRecent();
+  const list = RECENT.slice();
+  // The head of the same object with an empty list: everything up to the list's opening bracket.
+  const head = JSON.stringify({ schema: SCHEMA, app: S.app, recent: [] }).slice(0, -3);
+  const parts: string[] = [];
+  const me = { hurry: false, wake: () => {} };
+  building = me;
+  try {
+    let t0 = performance.now();
+    for (const it of list) {
+      if (me.hurry) return stateJSON();
+      parts.push(JSON.stringify(it));
+      if (performance.now() - t0 < SLICE_MS) continue;
+      await new Promise<void>((r) => { me.wake = r; setTimeout(r, 0); });
+      t0 = performance.now();
+    }
+    if (me.hurry) return stateJSON();
+  } finally {
+    if (building === me) building = null;
+  }
+  return head + '[' + parts.join(',') + ']}';
+}
+
+async function writeOnce(sliced: boolean): Promise<void> {
   let undo: (() => void) | null = null;
   try {
     let text: string;
     if (MULTI) ({ text, undo } = deltaState());
-    else text = stateJSON();
+    else text = sliced ? await stateJSONSliced() : stateJSON();
     await Store.save(text);
     lastFailed = false;
     UI.status(SHELL ? SAVED_SHELL : SAVED_LOCAL);
@@ -118,19 +154,23 @@ async function writeOnce(): Promise<void> {
 }
 
 /** Writes the state now. One write at a time: a call during a write shares its completion
- *  and asks for exactly one more write, built from the state when the first one ends. */
-export function persist(): Promise<void> {
+ *  and asks for exactly one more write, built from the state when the first one ends; a write
+ *  still being built in slices is finished at once. `sliced`: the autosave's own timer, which
+ *  builds the text in slices. */
+export function persist(sliced = false): Promise<void> {
   // Start-up fills every tool with data, the first one first; before that there is nothing to write.
   if (!S[APPS[0]] || persistBlocked) return Promise.resolve();
   if (pending) {
+    againSliced = again ? againSliced && sliced : sliced;
     again = true;
+    if (!sliced && building) { building.hurry = true; building.wake(); }
     return pending;
   }
-  const p = writeOnce().finally(() => {
+  const p = writeOnce(sliced).finally(() => {
     pending = null;
     if (again) {
       again = false;
-      void persist();
+      void persist(againSliced);
     }
   });
   pending = p;
@@ -142,8 +182,34 @@ export async function whenIdle(): Promise<void> {
   while (pending) await pending;
 }
 
-/** Schedules `persist` 700 ms after the last call. */
-export const persistLater = debounce(() => { void persist(); }, PERSIST_DELAY);
+/** The longest a held pointer holds a write back (a release the page never heard of). */
+export const HOLD_MAX = 10_000;
+/** When the pointer went down, while one is held on the page (a drag under way), else 0. */
+let heldSince = 0;
+let waiting = false;
+
+/** A pointer held down is a drag under way: building and writing the state takes the main thread for
+ *  longer than a frame, so a write falling due then waits for the release. */
+function watchPointer(): void {
+  if (typeof window === 'undefined' || typeof window.addEventListener !== 'function') return;
+  const release = () => {
+    heldSince = 0;
+    if (waiting) { waiting = false; persistLater(); }
+  };
+  window.addEventListener('pointerdown', () => { heldSince = Date.now(); }, { capture: true, passive: true });
+  for (const ev of ['pointerup', 'pointercancel', 'blur']) window.addEventListener(ev, release, { capture: true, passive: true });
+}
+
+/** Schedules `persist` 700 ms after the last call, and after the pointer is released. */
+export const persistLater = debounce(() => {
+  if (heldSince && Date.now() - heldSince < HOLD_MAX) {
+    waiting = true;
+    setTimeout(() => { if (waiting) { waiting = false; persistLater(); } }, HOLD_MAX);
+    return;
+  }
+  void persist(true);
+}, PERSIST_DELAY);
+watchPointer();
 
 let tabsQueued = false;
 /** Redraws the tab strip in the next display frame, from the tool's live content, so a title
@@ -221,8 +287,12 @@ export function hasUnsavedWork(): boolean {
 /** Tests: forget write bookkeeping. */
 export function resetPersist(): void {
   persistLater.cancel();
+  heldSince = 0;
+  waiting = false;
   pending = null;
   again = false;
+  againSliced = false;
+  building = null;
   failedOnce = false;
   lastFailed = false;
 }

@@ -4,7 +4,7 @@ import * as st from '../../src/core/state';
 import { CHANGE, CUR, DIRTY, DROP, INFILE, OPEN, ORIG, S, TOUCH, UNSAVED, VIEW, curIds, resetState, setRecent, type Item } from '../../src/core/state';
 import { setFeatures, setShell } from '../../src/core/inv';
 import { provide } from '../../src/core/hooks';
-import { markSaved, NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, SAVE_FAILED_KEEP, SAVE_FAILED_LOCAL, deltaState, hasUnsavedWork, persist, persistSoon, refreshRecent, resetPersist, stateJSON, syncRecent, whenIdle } from '../../src/core/persist';
+import { HOLD_MAX, PERSIST_DELAY, SLICE_MS, markSaved, NOT_SAVED, SAVED_LOCAL, SAVED_SHELL, SAVE_FAILED, SAVE_FAILED_KEEP, SAVE_FAILED_LOCAL, deltaState, hasUnsavedWork, persist, persistSoon, refreshRecent, resetPersist, stateJSON, stateJSONSliced, syncRecent, whenIdle } from '../../src/core/persist';
 import { KEYHOOKS } from '../../src/core/keys';
 import { blankOf } from '../../src/core/items';
 import { KEY } from '../../src/core/store';
@@ -153,6 +153,30 @@ describe('persist', () => {
     expect(toasts).toEqual([[text, 8000]]);
   });
 
+  it('the autosave builds the same text in slices; a write asked for meanwhile finishes it at once from the state then', async () => {
+    vi.useFakeTimers();
+    // Every item takes longer than a slice.
+    let now = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => (now += SLICE_MS));
+    setRecent([item('a', 3), item('b', 2), item('c', 1)]);
+    CUR.doc = 'd1'; S.doc = doc('x'); S.app = 'doc';
+    const whole = stateJSON();
+    const sliced = stateJSONSliced();
+    await vi.runAllTimersAsync();
+    expect(await sliced).toBe(whole);
+
+    const save = vi.spyOn(mem, 'setItem');
+    const slow = persist(true);
+    await Promise.resolve();
+    expect(save).not.toHaveBeenCalled();
+    S.doc = doc('baru');
+    const now2 = persist();
+    expect(now2).toBe(slow);
+    // No timer has run: the text was finished at once.
+    await slow;
+    expect(JSON.parse(String(save.mock.calls[0][1])).recent.find((x: Item) => x.id === 'd1').title).toBe('baru');
+  });
+
   it('after a failed write leaving the page is questioned until a write succeeds', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     mem.failWrites = true;
@@ -213,12 +237,35 @@ describe('persistSoon', () => {
     const save = vi.spyOn(mem, 'setItem');
     VIEW.home = false; CUR.doc = 'd1'; S.doc = doc('x');
     persistSoon();
-    vi.advanceTimersByTime(100);
+    await vi.advanceTimersByTimeAsync(100);
     persistSoon();
-    vi.advanceTimersByTime(699);
+    await vi.advanceTimersByTimeAsync(699);
     expect(save).not.toHaveBeenCalled();
-    vi.advanceTimersByTime(1);
+    await vi.advanceTimersByTimeAsync(1);
     expect(save).toHaveBeenCalledTimes(1);
+  });
+
+  it('waits while a pointer is held (a drag under way) and writes 700 ms after the release; a lost release holds it back 10 s at most', async () => {
+    vi.useFakeTimers();
+    const save = vi.spyOn(mem, 'setItem');
+    VIEW.home = false; CUR.doc = 'd1'; S.doc = doc('x');
+    window.dispatchEvent(new Event('pointerdown'));
+    persistSoon();
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(save).not.toHaveBeenCalled();
+    window.dispatchEvent(new Event('pointerup'));
+    await vi.advanceTimersByTimeAsync(699);
+    expect(save).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(save).toHaveBeenCalledTimes(1);
+
+    window.dispatchEvent(new Event('pointerdown'));
+    persistSoon();
+    await vi.advanceTimersByTimeAsync(HOLD_MAX + PERSIST_DELAY);
+    expect(save).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(PERSIST_DELAY);
+    expect(save).toHaveBeenCalledTimes(2);
+    window.dispatchEvent(new Event('pointerup'));
   });
 
   it('marks the tool in front changed and unsaved, but not from the home screen', () => {
