@@ -85,6 +85,8 @@ describe('documents through the file input and downloads', () => {
     await p.locator('.hq[data-go="doc"]').click();
     await p.locator('.dpage').click();
     await p.keyboard.type('Kerja yang sudah ada');
+    // The typing is in before the key: on a loaded machine a key press racing it was lost.
+    await expect.poll(() => p.locator('.dpage').innerText()).toContain('Kerja yang sudah ada');
     const accept = await choose(p, path.join(FIX, 'deck/README.md'), () => p.keyboard.press('Control+O'));
     expect(accept).toBe('.docx,.doc,.html,.htm,.txt,.md');
     await p.locator('.ftab').nth(1).waitFor();
