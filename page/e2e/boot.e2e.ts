@@ -42,6 +42,8 @@ describe('boot page', () => {
   it('looks as specified, light and dark', async () => {
     await s.page.route('**/index.html', (r) => r.fulfill({ contentType: 'text/html', body: 'built-in' }));
     await s.page.goto(BOOT, { waitUntil: 'commit' });
+    // Its script goes on to the built-in page; that navigation must be over before the content is set.
+    await s.page.waitForURL(/\/index\.html$/);
     const html = await (await s.page.request.get(BOOT)).text();
     expect(html).toContain('<html lang="id">');
     expect(html).toContain('<title>Tulima</title>');
