@@ -197,7 +197,9 @@ function watchPointer(): void {
     if (waiting) { waiting = false; persistLater(); }
   };
   window.addEventListener('pointerdown', () => { heldSince = Date.now(); }, { capture: true, passive: true });
-  for (const ev of ['pointerup', 'pointercancel', 'blur']) window.addEventListener(ev, release, { capture: true, passive: true });
+  for (const ev of ['pointerup', 'pointercancel']) window.addEventListener(ev, release, { capture: true, passive: true });
+  // The window losing focus; an element's blur (a press moving the focus) is no release.
+  window.addEventListener('blur', (e) => { if (e.target === window) release(); }, { capture: true, passive: true });
 }
 
 /** Schedules `persist` 700 ms after the last call, and after the pointer is released. */

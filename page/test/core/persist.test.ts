@@ -259,9 +259,15 @@ describe('persistSoon', () => {
     await vi.advanceTimersByTimeAsync(1);
     expect(save).toHaveBeenCalledTimes(1);
 
+    // A press that moves the focus blurs an element: the pointer is still held.
     window.dispatchEvent(new Event('pointerdown'));
+    const field = document.body.appendChild(document.createElement('input'));
+    field.dispatchEvent(new FocusEvent('blur'));
+    field.remove();
     persistSoon();
-    await vi.advanceTimersByTimeAsync(HOLD_MAX + PERSIST_DELAY);
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(save).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(HOLD_MAX + PERSIST_DELAY - 3000);
     expect(save).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(PERSIST_DELAY);
     expect(save).toHaveBeenCalledTimes(2);
