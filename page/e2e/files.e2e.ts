@@ -11,7 +11,13 @@ import { launch, openPage, type Session } from './browser';
 
 const FIX = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../test/fixtures');
 let s: Session;
-beforeEach(async () => { s = await launch(); await openPage(s, {}); });
+beforeEach(async () => {
+  s = await launch();
+  // File choosers are caught from the start: a listener added together with a key press can be
+  // switched on only after the press has already opened the chooser (a race a loaded machine loses).
+  s.page.on('filechooser', () => {});
+  await openPage(s, {});
+});
 afterEach(async () => { await s.close(); });
 
 const toast = (p: Page) => p.locator('.toast.show .toast-t').innerText();
@@ -85,8 +91,6 @@ describe('documents through the file input and downloads', () => {
     await p.locator('.hq[data-go="doc"]').click();
     await p.locator('.dpage').click();
     await p.keyboard.type('Kerja yang sudah ada');
-    // The typing is in before the key: on a loaded machine a key press racing it was lost.
-    await expect.poll(() => p.locator('.dpage').innerText()).toContain('Kerja yang sudah ada');
     const accept = await choose(p, path.join(FIX, 'deck/README.md'), () => p.keyboard.press('Control+O'));
     expect(accept).toBe('.docx,.doc,.html,.htm,.txt,.md');
     await p.locator('.ftab').nth(1).waitFor();
