@@ -1,11 +1,17 @@
-// What the shell benchmarks share: a folder of the run removed at exit, and a platform with no
-// windows (the stores and commands under test never need one).
+// What the shell benchmarks share: a folder of the run removed at exit, a platform with no
+// windows (the stores and commands under test never need one), the plain write + fsync every
+// store is measured against, and a reporter that keeps the medians for the summary lines.
 #pragma once
 
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -28,6 +34,33 @@ inline Folder& folder() {
   static Folder f;
   return f;
 }
+
+// The baseline: the bytes written to `p` and synced, nothing else.
+inline void write_plain(const std::filesystem::path& p, const std::string& bytes) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Keeps the medians (wall and CPU, ms) by benchmark name, so ratios can be printed after the table.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> median_ms, median_cpu_ms;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        median_ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+        median_cpu_ms[r.run_name.function_name] = r.GetAdjustedCPUTime();
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
 
 class NoPlatform : public tulima::Platform {
  public:

@@ -2,8 +2,6 @@
 // notes_load (targets: under 500 ms), and one note_put with its write of the whole file (under
 // 150 ms), against a plain write + fsync of the same bytes measured in the same run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -52,19 +50,9 @@ const std::string& notes_file() {
   return text;
 }
 
-void write_plain(const fs::path& p, const std::string& bytes) {
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::fsync(fd);
-  ::close(fd);
-}
-
+using bench::MedianReporter;
 using bench::NoPlatform;
+using bench::write_plain;
 
 tulima::Response send(tulima::ShellContext& ctx, const tulima::CommandTable& table, tulima::Request req) {
   tulima::InlineExecutor pool;
@@ -125,17 +113,6 @@ void BM_NotePut(benchmark::State& state) {
 BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_NotesLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_NotePut)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3)->ReportAggregatesOnly(true);
-
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> median_ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        median_ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 

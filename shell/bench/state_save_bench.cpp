@@ -1,8 +1,6 @@
 // state_save of a 40-item, 20 MB work state against a plain write + fsync of the same
 // bytes, measured in the same run. Target: at most 1.5 times the plain write.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,22 +39,13 @@ const std::string& full_state() {
   return text;
 }
 
+using bench::MedianReporter;
 using bench::NoPlatform;
 
 void BM_PlainWriteFsync(benchmark::State& state) {
   const std::string& bytes = full_state();
   const fs::path p = folder().path / "plain.json";
-  for (auto _ : state) {
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::fsync(fd);
-    ::close(fd);
-  }
+  for (auto _ : state) bench::write_plain(p, bytes);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
@@ -87,20 +76,6 @@ void BM_StateSaveChange(benchmark::State& state) {
 BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StateSaveFull)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StateSaveChange)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-
-// Keeps the medians so the ratios can be printed after the table.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> median_ms, median_cpu_ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        median_ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-        median_cpu_ms[r.run_name.function_name] = r.GetAdjustedCPUTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
