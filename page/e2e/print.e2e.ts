@@ -274,39 +274,26 @@ const SHEET_TESTS: Test[] = [
   }],
 ];
 
-describe('print preview and printing of sheets and decks', () => {
-  for (const [name, run] of SHEET_TESTS) {
-    it(name, async () => {
-      const page = await ctx!.newPage();
-      const errors: string[] = [];
-      page.on('pageerror', (e) => errors.push(String(e)));
-      try {
-        await page.goto(url);
-        await page.evaluate(() => window.__pr.ready);
-        await run(page);
-        if (errors.length) throw new Error('page errors: ' + errors.join('; '));
-      } finally {
-        await page.close();
-      }
-    });
+/** Runs one case on a fresh page of the print harness; errors the page throws fail it. */
+async function onPage(run: (p: Page) => Promise<void>, docReady: boolean): Promise<void> {
+  const page = await ctx!.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  try {
+    await page.goto(url);
+    await page.evaluate(() => window.__pr.ready);
+    if (docReady) await page.waitForSelector('.dpage');
+    await run(page);
+    if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+  } finally {
+    await page.close();
   }
+}
+
+describe('print preview and printing of sheets and decks', () => {
+  for (const [name, run] of SHEET_TESTS) it(name, () => onPage(run, false));
 });
 
 describe('print preview and printing of documents', () => {
-  for (const [name, run] of TESTS) {
-    it(name, async () => {
-      const page = await ctx!.newPage();
-      const errors: string[] = [];
-      page.on('pageerror', (e) => errors.push(String(e)));
-      try {
-        await page.goto(url);
-        await page.evaluate(() => window.__pr.ready);
-        await page.waitForSelector('.dpage');
-        await run(page);
-        if (errors.length) throw new Error('page errors: ' + errors.join('; '));
-      } finally {
-        await page.close();
-      }
-    });
-  }
+  for (const [name, run] of TESTS) it(name, () => onPage(run, true));
 });
